@@ -1,0 +1,29 @@
+#pragma once
+// Plain record of one GL 2D texture. Construction creates a new GL name;
+// copies share that name, and nothing deletes it on destruction.
+// Every operation, the constructor included, needs a current GL context.
+
+#include <glad/gl.h>
+
+class Texture {
+public:
+    GLuint ID;
+    GLuint Width, Height;
+    GLuint Internal_Format;
+    GLuint Image_Format;
+    GLuint Wrap_S;
+    GLuint Wrap_T;
+    GLuint Filter_Min;
+    GLuint Filter_Mag;
+
+    // RGBA, repeat in both directions, linear minification and nearest
+    // magnification so magnified pixel art keeps hard edges.
+    Texture();
+
+    // Records the size and uploads width x height RGBA pixels (top row first);
+    // leaves GL_TEXTURE_2D unbound afterwards.
+    void generate(GLuint width, GLuint height, unsigned char* data);
+
+    // Binds to GL_TEXTURE_2D on the active unit.
+    void bind() const;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// One terrain block: a fixed rectangle of the world that shows one tile of a
+// 10 x 10 sheet and carries a collision box from position to position + size.
+// Block type b shows column b mod 10, row b div 10 (types of 100 and more wrap
+// through the texture's repeat). The quad is built once in world units, so it
+// must be drawn with an identity "model" matrix and the sprite shader in use.
+// Construction needs a current GL 3.3 core context. Never changes once built.
+
+#include <glad/gl.h>
+#include <glm/glm.hpp>
+
+#include "animationManager.h"
+#include "c2/manifold.h"
+#include "logic/spriteRenderer.h"
+#include "logic/texture.h"
+
+class Object {
+public:
+    float vertices[16];
+    glm::vec2 position;
+    glm::vec2 size;
+    float rotation;
+    int blockType;
+    Texture sprite;
+    c2AABB objectBody;
+    GLuint quadVAO, VBO, EBO;
+    glm::vec4 spriteUVs;
+    tileSet* spriteSheet;
+
+    Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType);
+
+    // renderer is unused: the block draws its own quad.
+    void drawObject(SpriteRenderer& renderer);
+};

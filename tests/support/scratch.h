@@ -1,0 +1,11 @@
+#pragma once
+// Scratch files for tests, in a folder of their own below the system's
+// temporary directory.
+
+#include <string>
+
+// Writes contents to a fresh file named name and returns its path.
+std::string scratchFile(const std::string& name, const std::string& contents);
+
+// A path below the scratch folder that does not exist.
+std::string missingFile(const std::string& name);

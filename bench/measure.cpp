@@ -1,0 +1,73 @@
+#include "measure.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include <sched.h>
+#include <unistd.h>
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double median(std::vector<double> samples) {
+    if (samples.empty()) return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t mid = samples.size() / 2;
+    if (samples.size() % 2 == 1) return samples[mid];
+    return (samples[mid - 1] + samples[mid]) / 2.0;
+}
+
+double medianNsPerUnit(int samples, double unitsPerRun, const std::function<void()>& prepare,
+                       const std::function<void()>& body) {
+    std::vector<double> perUnit;
+    for (int i = 0; i < samples; ++i) {
+        prepare();
+        const std::int64_t start = monotonicNs();
+        body();
+        perUnit.push_back(double(monotonicNs() - start) / unitsPerRun);
+    }
+    return median(perUnit);
+}
+
+std::vector<double> medianMsPerCall(const std::vector<std::function<void()>>& variants,
+                                    int turns, int framesPerTurn) {
+    std::vector<std::vector<double>> samples(variants.size());
+    for (int turn = 0; turn < turns; ++turn) {
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            variants[v]();
+            for (int i = 0; i < framesPerTurn; ++i) {
+                const std::int64_t start = monotonicNs();
+                variants[v]();
+                samples[v].push_back(double(monotonicNs() - start) / 1e6);
+            }
+        }
+    }
+    std::vector<double> medians;
+    for (const std::vector<double>& s : samples) medians.push_back(median(s));
+    return medians;
+}
+
+Scale scaleFromEnvironment() {
+    const char* smoke = std::getenv("BENCH_SMOKE");
+    if (smoke != nullptr && std::string_view(smoke) == "1")
+        return {true, 1, 3, 3, 10, 1, {200, 400}, 800, 2};
+    return {false, 20, 25, 201, 120, 9, {1000, 10000, 100000}, 3000000, 31};
+}
+
+int Scale::growthFrames(int blocks) const {
+    return std::max(growthMinFrames, growthFrameBudget / std::max(blocks, 1));
+}
+
+int coresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return coresOnline();
+    return CPU_COUNT(&set);
+}
+
+int coresOnline() { return int(sysconf(_SC_NPROCESSORS_ONLN)); }

@@ -1,0 +1,47 @@
+#pragma once
+// Clocks, medians and the run's scale, shared by every figure of the benchmark.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Nanoseconds on the system-wide monotonic clock, so figures from two
+// processes can be subtracted.
+std::int64_t monotonicNs();
+
+// Middle value of the samples (mean of the two middle ones); 0 when empty.
+double median(std::vector<double> samples);
+
+// Median over `samples` runs of body, in ns per unit of work when each run
+// does `unitsPerRun` units. prepare runs before each timed run, untimed.
+double medianNsPerUnit(int samples, double unitsPerRun, const std::function<void()>& prepare,
+                       const std::function<void()>& body);
+
+// Median ms per call of each variant. The variants take turns, framesPerTurn
+// calls each, `turns` times, so drift in the machine or the scene hits them
+// alike; the first call of every turn settles the switch and is not counted.
+std::vector<double> medianMsPerCall(const std::vector<std::function<void()>>& variants,
+                                    int turns, int framesPerTurn);
+
+// How much work each figure takes: the full run, or a tiny one (BENCH_SMOKE=1)
+// that only proves the program still works.
+struct Scale {
+    bool smoke;
+    int frameTurns;      // the frame variants take turns this many times...
+    int framesPerTurn;   // ...running this many frames each turn
+    int stepRuns;        // timed runs of the step and of its floors
+    int stepsPerRun;     // steps in one run, from the same starting state
+    int startupRuns;     // fresh processes per start-up figure
+    std::vector<int> growthBlocks;  // sizes of the generated maps
+    int growthFrameBudget;          // blocks drawn per growth figure, spread over frames
+    int growthMinFrames;            // but never fewer frames than this
+
+    // Frames to time on a map of `blocks` blocks.
+    int growthFrames(int blocks) const;
+};
+
+Scale scaleFromEnvironment();
+
+// Cores this process may run on (its affinity mask), and cores online.
+int coresAvailable();
+int coresOnline();

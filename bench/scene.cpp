@@ -1,0 +1,132 @@
+#include "scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "logic/quad.h"
+#include "logic/resourceManager.h"
+
+namespace {
+
+const glm::vec4 kSky(0.35f, 0.7f, 1.0f, 1.0f);
+
+void clearToSky() {
+    glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void present(Game& game) {
+    glfwSwapBuffers(game.getWindow());
+    glfwPollEvents();
+}
+
+// The camera whose view puts world point offset at the screen's top-left corner.
+glm::mat4 cameraView(glm::vec2 offset) {
+    return glm::lookAt(glm::vec3(offset, 1.0f), glm::vec3(offset, 0.0f),
+                       glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+// The two cameras of the game's frame, both following the player's centre.
+glm::vec2 backdropOffset(const Game& game) {
+    const Player& p = *game.player;
+    return glm::vec2((p.Size.x / 2 + p.Position.x - game.scrWidth / 2) / 5.0f,
+                     (p.Size.y / 2 + p.Position.y - game.scrHeight / 2) / 20.0f);
+}
+
+glm::vec2 mainOffset(const Game& game) {
+    const Player& p = *game.player;
+    return glm::vec2(p.Size.x / 2 + p.Position.x - game.scrWidth / 2,
+                     (p.Size.y / 2 + p.Position.y - game.scrHeight / 2) - 250.0f);
+}
+
+// Every cloud's quad where its model matrix would put it, for one call.
+std::vector<GLfloat> cloudVertices(const Background& background) {
+    std::vector<GLfloat> all;
+    for (const Cloud* cloud : background.clouds) {
+        GLfloat quad[16];
+        quadVertices(quad, cloud->pos, cloud->pos + cloud->size, cloud->spriteUVs);
+        all.insert(all.end(), quad, quad + 16);
+    }
+    return all;
+}
+
+std::vector<GLfloat> terrainVertices(const World& world) {
+    std::vector<GLfloat> all;
+    all.reserve(world.objects.size() * 16);
+    for (const Object* block : world.objects)
+        all.insert(all.end(), block->vertices, block->vertices + 16);
+    return all;
+}
+
+// The window's colour pixels as they stand before the swap.
+std::vector<unsigned char> readBackBuffer(int width, int height) {
+    std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+}  // namespace
+
+float FrameClock::next() {
+    const float newTime = float(glfwGetTime());
+    float deltaTime = newTime - oldTime;
+    if (deltaTime > 0.1f) deltaTime = 0.1f;
+    oldTime = newTime;
+    return deltaTime;
+}
+
+void gameFrame(Game& game, FrameClock& clock) {
+    const float deltaTime = clock.next();
+    game.handleEvents(deltaTime);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearToSky();
+    game.render(deltaTime);
+    game.renderImgui();
+    present(game);
+}
+
+void clearAndPanelFrame(Game& game) {
+    clearToSky();
+    game.renderImgui();
+    present(game);
+}
+
+LeastCostScene::LeastCostScene(Game& game) : game(game) { takeWorld(); }
+
+void LeastCostScene::takeWorld() { terrain.upload(terrainVertices(*game.world)); }
+
+void LeastCostScene::drawScene() {
+    clearToSky();
+    Shader shader = ResourceManager::GetShader("shader");
+    shader.Use();
+    // Cloud and block vertices are already in world units.
+    shader.SetMatrix4("model", glm::mat4(1.0f));
+    shader.SetMatrix4("view", cameraView(backdropOffset(game)));
+    clouds.upload(cloudVertices(*game.background));
+    clouds.draw(game.background->clouds.front()->Sprite);
+    shader.SetMatrix4("view", cameraView(mainOffset(game)));
+    game.player->drawPlayer(*game.renderer);
+    shader.SetMatrix4("model", glm::mat4(1.0f));
+    terrain.draw(game.world->Sprite);
+}
+
+void LeastCostScene::frame() {
+    drawScene();
+    game.renderImgui();
+    present(game);
+}
+
+PixelCheck compareScenes(Game& game, LeastCostScene& floor) {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(game.getWindow(), &width, &height);
+    clearToSky();
+    game.render(0.0f);  // no drift, so both scenes see the clouds where they are
+    const std::vector<unsigned char> expected = readBackBuffer(width, height);
+    floor.drawScene();
+    const std::vector<unsigned char> drawn = readBackBuffer(width, height);
+    long differing = 0;
+    for (std::size_t i = 0; i < drawn.size(); i += 4)
+        if (!std::equal(&drawn[i], &drawn[i] + 4, &expected[i])) ++differing;
+    return {differing, long(width) * height};
+}

@@ -1,0 +1,55 @@
+#pragma once
+// What the frame figures draw into the game's own window: the game's whole
+// frame as its entry point runs it, and the two floors it is measured against.
+
+#include <vector>
+
+#include <glad/gl.h>
+
+#include "batch.h"
+#include "game/game.h"
+
+// The entry point's frame clock: seconds since glfwInit, the step capped at 0.1 s.
+class FrameClock {
+public:
+    float next();
+
+private:
+    float oldTime = 0.0f;
+};
+
+// One pass of the entry point's loop: clock, step, clears, scene, panel, swap, poll.
+void gameFrame(Game& game, FrameClock& clock);
+
+// Floor (a): the sky clear and the same panel, swapped and polled.
+void clearAndPanelFrame(Game& game);
+
+// Floor (b): the game's pixels at the least cost. The terrain is one buffer
+// drawn with one call; the clouds share one texture and one call; the player
+// is its one sprite.
+class LeastCostScene {
+public:
+    explicit LeastCostScene(Game& game);
+
+    // The terrain's buffer, rebuilt when the game's world is replaced.
+    void takeWorld();
+
+    // Clear and scene, as the game's frame draws them before the panel.
+    void drawScene();
+
+    // The whole floor frame: scene, the same panel, swap, poll.
+    void frame();
+
+private:
+    Game& game;
+    QuadBatch terrain;
+    QuadBatch clouds;
+};
+
+// Number of pixels of the window that differ between the game's scene and the
+// least-cost scene drawn from the same state, and the window's pixel count.
+struct PixelCheck {
+    long differing;
+    long total;
+};
+PixelCheck compareScenes(Game& game, LeastCostScene& floor);

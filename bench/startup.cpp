@@ -1,0 +1,157 @@
+#include "startup.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "game/game.h"
+#include "logic/resourceManager.h"
+#include "scene.h"
+
+extern char** environ;
+
+const char* const kGameStartupMode = "startup-game";
+const char* const kFloorStartupMode = "startup-floor";
+
+namespace {
+
+// Children write "name value" lines here; their standard output stays the game's.
+const int kReportFd = 3;
+
+// The distinct sheets the game decodes, under the names it registers them by.
+const struct {
+    const char* file;
+    const char* name;
+} kSheets[] = {
+    {"../art/player/playerAnim.png", "idle1"},
+    {"art/hostiles/enemyAnim1.png", "idleAnim"},
+    {"../art/terrain/dirt.png", "dirtSheet"},
+    {"../art/background/CloudsBDayZorvellin.png", "cloudSheet"},
+};
+const char* const kCloudSheet = "../art/background/CloudsBDayZorvellin.png";
+const int kCloudLoads = 50;
+
+double msSince(std::int64_t from) { return double(monotonicNs() - from) / 1e6; }
+
+double peakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss);
+}
+
+// Writes one figure to the parent.
+void send(const char* name, double value) { dprintf(kReportFd, "%s %.6f\n", name, value); }
+
+// Starts this program again in mode and collects the figures it sends.
+std::map<std::string, double> runChild(const char* mode) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0) return {};
+    const std::int64_t spawnedAt = monotonicNs();
+    std::string clock = std::to_string(spawnedAt);
+    char* argv[] = {self, const_cast<char*>(mode), clock.data(), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::map<std::string, double> figures;
+    if (failed == 0) {
+        FILE* in = fdopen(fds[0], "r");
+        char name[64];
+        double value = 0;
+        while (fscanf(in, "%63s %lf", name, &value) == 2) figures[name] = value;
+        fclose(in);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) figures.clear();
+    } else {
+        close(fds[0]);
+    }
+    return figures;
+}
+
+}  // namespace
+
+int runGameStartup(std::int64_t spawnedAt) {
+    Game* game = new Game(1920, 1080, "Game");
+    if (!game->ok()) return 1;
+    send("gameConstructed", msSince(spawnedAt));
+    game->init();
+    send("gameAssembled", msSince(spawnedAt));
+    FrameClock clock;
+    gameFrame(*game, clock);
+    send("gamePresented", msSince(spawnedAt));
+    send("gamePeakKiB", peakResidentKiB());
+    const Texture& sheet = game->background->clouds.front()->Sprite;
+    send("cloudWidth", sheet.Width);
+    send("cloudHeight", sheet.Height);
+    send("clouds", double(game->background->clouds.size()));
+    return 0;
+}
+
+int runFloorStartup(std::int64_t spawnedAt) {
+    if (!glfwInit()) return 1;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    GLFWwindow* window = glfwCreateWindow(1920, 1080, "Game", glfwGetPrimaryMonitor(), nullptr);
+    if (window == nullptr) return 1;
+    glfwMakeContextCurrent(window);
+    if (gladLoadGL(glfwGetProcAddress) == 0) return 1;
+    send("floorWindow", msSince(spawnedAt));
+    ResourceManager::LoadShader("../shaders/shader.vert", "../shaders/shader.frag", nullptr,
+                                "shader");
+    send("floorShader", msSince(spawnedAt));
+    for (const auto& sheet : kSheets) ResourceManager::LoadTexture(sheet.file, sheet.name);
+    glClearColor(0.35f, 0.7f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glfwSwapBuffers(window);
+    glfwPollEvents();
+    send("floorPresented", msSince(spawnedAt));
+    send("floorPeakKiB", peakResidentKiB());
+    const std::int64_t loadsFrom = monotonicNs();
+    for (int i = 0; i < kCloudLoads; ++i) ResourceManager::LoadTexture(kCloudSheet, "cloudSheet");
+    glFinish();
+    send("cloudLoadsDuration", msSince(loadsFrom));
+    return 0;
+}
+
+StartupFigures measureStartup(const Scale& scale) {
+    std::map<std::string, std::vector<double>> runs;
+    int completed = 0;
+    for (int i = 0; i < scale.startupRuns; ++i) {
+        // Alternating, so a slow spell of the machine hits both alike.
+        std::map<std::string, double> game = runChild(kGameStartupMode);
+        std::map<std::string, double> floor = runChild(kFloorStartupMode);
+        if (game.empty() || floor.empty()) continue;
+        ++completed;
+        for (const auto& [name, value] : game) runs[name].push_back(value);
+        for (const auto& [name, value] : floor) runs[name].push_back(value);
+    }
+    auto m = [&](const char* name) { return median(runs[name]); };
+    return {completed,
+            m("gamePresented"),
+            m("gameConstructed"),
+            m("gameAssembled"),
+            m("floorPresented"),
+            m("floorWindow"),
+            m("floorShader"),
+            m("cloudLoadsDuration"),
+            m("gamePeakKiB"),
+            m("floorPeakKiB"),
+            m("cloudWidth"),
+            m("cloudHeight"),
+            m("clouds")};
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Start-up and memory figures, each from fresh processes: this program started
+// again as a child that either brings the real game up to its first presented
+// frame or does only the floor's work, and reports back on a pipe.
+
+#include <cstdint>
+
+#include "measure.h"
+
+// The argument that starts each child; the next argument is the parent's
+// monotonic clock just before the spawn, the child's process start.
+extern const char* const kGameStartupMode;
+extern const char* const kFloorStartupMode;
+
+// The children's bodies; each returns the process's exit status.
+int runGameStartup(std::int64_t spawnedAt);
+int runFloorStartup(std::int64_t spawnedAt);
+
+// Medians over the runs; times in ms from process start unless named a duration.
+struct StartupFigures {
+    int runs;
+    double gamePresented;       // the game's first frame has been swapped
+    double gameConstructed;     // window, context, loader and panel are up
+    double gameAssembled;       // the scene is built
+    double floorPresented;      // window, shader, each distinct sheet once, one clear swapped
+    double floorWindow;         // the floor's window and context are up
+    double floorShader;         // ... and the shader is compiled
+    double cloudLoadsDuration;  // fifty loads of the cloud sheet, in the floor's process
+    double gamePeakKiB;         // the game's peak resident memory after its first frame
+    double floorPeakKiB;        // the floor's, at its first frame
+    double cloudWidth, cloudHeight, clouds;  // the cloud sheet as the game loaded it
+};
+StartupFigures measureStartup(const Scale& scale);

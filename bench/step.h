@@ -1,0 +1,27 @@
+#pragma once
+// The simulation step's figures: stepSimulation with D held against bare
+// loops of the collision kit's box test over the same block list.
+
+#include "enemy.h"
+#include "game/game.h"
+#include "measure.h"
+#include "player.h"
+
+// Both characters as they stood at one moment, so every timed run starts alike.
+struct Characters {
+    Player player;
+    Enemy enemy;
+};
+Characters snapshot(const Game& game);
+void restore(Game& game, const Characters& start);
+
+// Nanoseconds per step of the game's step and of its two floors: the player's
+// box alone against every block, and both characters' boxes (the two box
+// tests per block that the step is bound to make).
+struct StepFigures {
+    std::size_t blocks;
+    double step;
+    double playerBox;
+    double bothBoxes;
+};
+StepFigures measureStep(Game& game, const Characters& start, const Scale& scale);

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -117,12 +118,14 @@ TEST_F(WorldTest, TwoLineMapGivesTheSixBlocksInOrder) {
 
 TEST_F(WorldTest, ColumnPitchIsNinetyNinePercentInSinglePrecision) {
     std::string row;
-    for (int j = 0; j < 1000; ++j) row += "1 ";
-    World wide = load("wide.txt", row);
-    ASSERT_EQ(wide.objects.size(), 1000u);
-    for (int j : {1, 2, 3, 999}) {
-        EXPECT_EQ(wide.objects[j]->position.x, (32.0f * float(j)) * 0.99f) << "column " << j;
-    }
+    for (int j = 0; j < 30; ++j) row += "1 ";
+    World wide = load("wide.txt", row + "\n1");
+    ASSERT_EQ(wide.objects.size(), 31u);
+    // Columns 7 and 29 come out differently when 0.99 is taken in double precision.
+    const std::pair<int, float> columns[] = {{1, 31.68f}, {7, 221.76001f}, {29, 918.720032f}};
+    for (const auto& column : columns)
+        EXPECT_EQ(wide.objects[column.first]->position.x, column.second) << column.first;
+    EXPECT_EQ(wide.objects[30]->position, glm::vec2(0, 32));  // rows step by a full block
 }
 
 TEST_F(WorldTest, OnlyTheFirstRowsWidthMakesBlocks) {

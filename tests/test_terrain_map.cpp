@@ -1,6 +1,7 @@
 // The terrain map text and the world built from it: rows, codes, where a row
 // ends, and the blocks placed on the 0.99-pitch grid.
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -151,12 +152,14 @@ TEST_F(WorldTest, FirstRowWithoutCodesMakesNoBlocks) {
     EXPECT_TRUE(world.objects.empty());
 }
 
-TEST_F(WorldTest, EmptyOrMissingMapIsAnEmptyLevelWithoutAMessage) {
+TEST_F(WorldTest, EmptyMissingOrUnreadableMapIsAnEmptyLevelWithoutAMessage) {
     testing::internal::CaptureStdout();
     World empty = load("empty.txt", "");
     World missing(missingFile("terrain.txt").c_str(), glm::vec2(32, 32));
+    const std::string folder = std::filesystem::path(scratchFile("probe.txt", "")).parent_path();
+    World unreadable(folder.c_str(), glm::vec2(32, 32));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    for (const World* world : {&empty, &missing}) {
+    for (const World* world : {&empty, &missing, &unreadable}) {
         EXPECT_TRUE(world->tileData.empty());
         EXPECT_TRUE(world->objects.empty());
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/simulation.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"
+#include "terrainMap.h"
 
 namespace {
 
@@ -214,3 +216,59 @@ TEST_F(StepTest, PlayerLandsJumpsWalksAndStopsAtAWall) {
 }
 
 }  // namespace
+
+// The game's own level and starting places, stepped as the game steps them.
+class RealLevelTest : public GLTest {
+protected:
+    World* world = new World("../terrainFile/terrain.txt", {32, 32});
+    Player* player = new Player({900, 1500}, {192, 192});
+    Enemy* enemy = new Enemy({100, 2100}, {96, 96});
+
+    void step(const KeyState& keys) { stepSimulation(keys, frame, player, enemy, *world); }
+
+    // The box's bottom lies on the top of a block right under it.
+    bool onABlock() const {
+        const c2AABB& box = player->playerBody;
+        for (const Object* block : world->objects)
+            if (block->position.y == box.max.y && block->position.x <= box.max.x &&
+                block->position.x + block->size.x >= box.min.x)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(RealLevelTest, EveryRowHoldsTheFirstRowsWidth) {
+    std::ifstream file("../terrainFile/terrain.txt");
+    ASSERT_TRUE(file.good());
+    const std::vector<std::vector<unsigned int>> rows = readTerrainMap(file);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_GT(rows[0].size(), 0u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].size(), rows[0].size()) << "row " << i;
+    EXPECT_FALSE(world->objects.empty());
+}
+
+TEST_F(RealLevelTest, PlayerLandsStandsAndWalksRight) {
+    for (int k = 0; k < 180; ++k) step({});
+    EXPECT_TRUE(onABlock());
+    EXPECT_EQ(player->vSpeed, 0);
+    EXPECT_NE(player->onGround, 0);
+    EXPECT_EQ(player->state, Player::IDLE);
+    const glm::vec2 rest = player->Position;
+    for (int k = 0; k < 60; ++k) step({});
+    EXPECT_EQ(player->Position, rest) << "standing still stays put";
+
+    // Walk right for 2 s: across the block seams of the start floor without a
+    // stop, then off its edge; never below the bottom of the level.
+    const float levelBottom = 32.0f * float(world->tileData.size());
+    float lastX = rest.x;
+    for (int k = 0; k < 120; ++k) {
+        const bool standing = player->onGround != 0;
+        step(held({D}));
+        if (standing && k > 0) EXPECT_GT(player->Position.x, lastX) << "stuck at step " << k;
+        EXPECT_GE(player->Position.x, lastX - 1e-3f) << "pushed back at step " << k;
+        ASSERT_LE(player->playerBody.max.y, levelBottom) << "fell through at step " << k;
+        lastX = player->Position.x;
+    }
+    EXPECT_GT(player->Position.x, rest.x + 400);
+}

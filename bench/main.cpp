@@ -38,8 +38,8 @@ FILE* takeReportStream() {
 // Figures of one growth size, kept to judge the slope afterwards.
 struct GrowthPoint {
     std::size_t blocks;
-    double frameMs;
-    double floorMs;
+    double frameUs;
+    double floorUs;
     double stepNs;
 };
 
@@ -137,7 +137,7 @@ private:
     }
 
     void shippedStep() {
-        const StepFigures s = measureStep(*game, *start, scale);
+        const StepFigures s = measureStep(*game, *start, scale.stepRuns, scale.stepsPerRun);
         heading("Simulation step, shipped level: " + std::to_string(s.blocks) +
                 " blocks, median of " + std::to_string(scale.stepRuns) + " runs of " +
                 std::to_string(scale.stepsPerRun) + " steps");
@@ -153,12 +153,12 @@ private:
         const std::size_t blocks = game->world->objects.size();
         const int perTurn = std::max(1, scale.growthFrames(int(blocks)) / 5);
         const std::vector<double> ms = frames(5, perTurn);
-        const StepFigures s = measureStep(*game, *start, scale);
-        std::fprintf(out, "  %7zu blocks: frame %9.3f ms (%6.2f us/block), floor (b) %7.3f ms;"
-                          " step %10.1f ns (%5.2f ns/block, floor %5.2f)\n",
-                     blocks, ms[0], 1000.0 * ms[0] / blocks, ms[2], s.step, s.step / blocks,
-                     s.playerBox / blocks);
-        return {blocks, ms[0], ms[2], s.step};
+        const StepFigures s = measureStep(*game, *start, scale.growthStepRuns,
+                                          scale.growthSteps(int(blocks)));
+        std::fprintf(out, "  %7zu %10.3f %9.2f %11.3f %9.2f %12.1f %9.2f %12.2f\n", blocks,
+                     ms[0], 1000.0 * ms[0] / blocks, ms[2], 1000.0 * ms[2] / blocks, s.step,
+                     s.step / blocks, s.playerBox / blocks);
+        return {blocks, 1000.0 * ms[0], 1000.0 * ms[2], s.step};
     }
 
     // Cost per extra block between consecutive sizes; flat within 1.5x is linear.
@@ -182,17 +182,19 @@ private:
     void growth() {
         World* shipped = game->world;
         const std::filesystem::path dir = scratchFolder();
-        heading("Growth: generated maps in " + dir.string());
+        heading("Growth: generated maps, a slab under the player's start; median frames and"
+                " steps");
+        std::fprintf(out, "  %7s %10s %9s %11s %9s %12s %9s %12s\n", "blocks", "frame ms",
+                     "us/block", "floor(b) ms", "us/block", "step ns", "ns/block",
+                     "floor ns/bl");
         std::vector<GrowthPoint> points;
         for (int blocks : scale.growthBlocks)
             points.push_back(growthPoint(writeGeneratedMap(dir, blocks)));
         std::filesystem::remove_all(dir);
         game->world = shipped;
         floor->takeWorld();
-        for (GrowthPoint& p : points) p.frameMs *= 1000.0;  // us, to read the slope per block
-        for (GrowthPoint& p : points) p.floorMs *= 1000.0;
-        const bool frame = linear(points, &GrowthPoint::frameMs, "frame", "us");
-        linear(points, &GrowthPoint::floorMs, "floor (b)", "us");
+        const bool frame = linear(points, &GrowthPoint::frameUs, "frame", "us");
+        linear(points, &GrowthPoint::floorUs, "floor (b)", "us");
         const bool step = linear(points, &GrowthPoint::stepNs, "step", "ns");
         judge("frame grows linearly with the blocks", frame);
         judge("step grows linearly with the blocks", step);

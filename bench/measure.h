@@ -35,9 +35,12 @@ struct Scale {
     std::vector<int> growthBlocks;  // sizes of the generated maps
     int growthFrameBudget;          // blocks drawn per growth figure, spread over frames
     int growthMinFrames;            // but never fewer frames than this
+    int growthStepRuns;             // timed runs of the step per size
+    int growthStepBudget;           // block tests per run, spread over its steps
 
-    // Frames to time on a map of `blocks` blocks.
+    // Frames to time on a map of `blocks` blocks, and steps in one timed run.
     int growthFrames(int blocks) const;
+    int growthSteps(int blocks) const;
 };
 
 Scale scaleFromEnvironment();

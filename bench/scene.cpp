@@ -1,7 +1,5 @@
 #include "scene.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "logic/quad.h"
 #include "logic/resourceManager.h"
 
@@ -17,25 +15,6 @@ void clearToSky() {
 void present(Game& game) {
     glfwSwapBuffers(game.getWindow());
     glfwPollEvents();
-}
-
-// The camera whose view puts world point offset at the screen's top-left corner.
-glm::mat4 cameraView(glm::vec2 offset) {
-    return glm::lookAt(glm::vec3(offset, 1.0f), glm::vec3(offset, 0.0f),
-                       glm::vec3(0.0f, 1.0f, 0.0f));
-}
-
-// The two cameras of the game's frame, both following the player's centre.
-glm::vec2 backdropOffset(const Game& game) {
-    const Player& p = *game.player;
-    return glm::vec2((p.Size.x / 2 + p.Position.x - game.scrWidth / 2) / 5.0f,
-                     (p.Size.y / 2 + p.Position.y - game.scrHeight / 2) / 20.0f);
-}
-
-glm::vec2 mainOffset(const Game& game) {
-    const Player& p = *game.player;
-    return glm::vec2(p.Size.x / 2 + p.Position.x - game.scrWidth / 2,
-                     (p.Size.y / 2 + p.Position.y - game.scrHeight / 2) - 250.0f);
 }
 
 // Every cloud's quad where its model matrix would put it, for one call.
@@ -102,10 +81,13 @@ void LeastCostScene::drawScene() {
     shader.Use();
     // Cloud and block vertices are already in world units.
     shader.SetMatrix4("model", glm::mat4(1.0f));
-    shader.SetMatrix4("view", cameraView(backdropOffset(game)));
+    const Player& player = *game.player;
+    shader.SetMatrix4("view", cameraView(backdropCameraOffset(player.Position, player.Size,
+                                                              game.scrWidth, game.scrHeight)));
     clouds.upload(cloudVertices(*game.background));
     clouds.draw(game.background->clouds.front()->Sprite);
-    shader.SetMatrix4("view", cameraView(mainOffset(game)));
+    shader.SetMatrix4("view", cameraView(mainCameraOffset(player.Position, player.Size,
+                                                          game.scrWidth, game.scrHeight)));
     game.player->drawPlayer(*game.renderer);
     shader.SetMatrix4("model", glm::mat4(1.0f));
     terrain.draw(game.world->Sprite);

@@ -1,12 +1,12 @@
 #include "startup.h"
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,10 +39,14 @@ const int kCloudLoads = 50;
 
 double msSince(std::int64_t from) { return double(monotonicNs() - from) / 1e6; }
 
+// This process's own peak resident size. Not getrusage: its maximum keeps the
+// spawning parent's peak across the exec.
 double peakResidentKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
+    return 0.0;
 }
 
 // Writes one figure to the parent.

@@ -6,6 +6,7 @@
 
 #include "c2/manifold.h"
 #include "game/simulation.h"
+#include "measure.h"
 
 namespace {
 
@@ -34,21 +35,20 @@ void restore(Game& game, const Characters& start) {
     *game.enemy = start.enemy;
 }
 
-StepFigures measureStep(Game& game, const Characters& start, const Scale& scale) {
+StepFigures measureStep(Game& game, const Characters& start, int runs, int steps) {
     KeyState keys;
     keys.d = true;
     const World& world = *game.world;
-    const int steps = scale.stepsPerRun;
     auto reset = [&] { restore(game, start); };
     StepFigures figures{world.objects.size(), 0, 0, 0};
-    figures.step = medianNsPerUnit(scale.stepRuns, steps, reset, [&] {
+    figures.step = medianNsPerUnit(runs, steps, reset, [&] {
         for (int i = 0; i < steps; ++i)
             stepSimulation(keys, kStepSeconds, game.player, game.enemy, world);
     });
-    figures.playerBox = medianNsPerUnit(scale.stepRuns, steps, reset, [&] {
+    figures.playerBox = medianNsPerUnit(runs, steps, reset, [&] {
         for (int i = 0; i < steps; ++i) testAll(std::array{game.player->playerBody}, world);
     });
-    figures.bothBoxes = medianNsPerUnit(scale.stepRuns, steps, reset, [&] {
+    figures.bothBoxes = medianNsPerUnit(runs, steps, reset, [&] {
         for (int i = 0; i < steps; ++i)
             testAll(std::array{game.player->playerBody, game.enemy->EnemyBody}, world);
     });

@@ -4,7 +4,6 @@
 
 #include "enemy.h"
 #include "game/game.h"
-#include "measure.h"
 #include "player.h"
 
 // Both characters as they stood at one moment, so every timed run starts alike.
@@ -24,4 +23,5 @@ struct StepFigures {
     double playerBox;
     double bothBoxes;
 };
-StepFigures measureStep(Game& game, const Characters& start, const Scale& scale);
+// Medians of `runs` timed runs of `steps` steps each, every run from start.
+StepFigures measureStep(Game& game, const Characters& start, int runs, int steps);

@@ -161,7 +161,8 @@ private:
         return {blocks, 1000.0 * ms[0], 1000.0 * ms[2], s.step};
     }
 
-    // Cost per extra block between consecutive sizes; flat within 1.5x is linear.
+    // Cost per extra block between consecutive sizes; linear while every
+    // interval stays within 1.5x of the first. Says where it stops being so.
     bool linear(const std::vector<GrowthPoint>& points, double GrowthPoint::*figure,
                 const char* what, const char* unit) {
         std::vector<double> slopes;
@@ -172,11 +173,17 @@ private:
         for (std::size_t i = 0; i < slopes.size(); ++i)
             std::fprintf(out, "  %zu->%zu %.3f %s", points[i].blocks, points[i + 1].blocks,
                          slopes[i], unit);
-        const double lo = *std::min_element(slopes.begin(), slopes.end());
-        const double hi = *std::max_element(slopes.begin(), slopes.end());
-        const bool flat = lo > 0 && hi <= 1.5 * lo;
-        std::fprintf(out, "  (%s)\n", flat ? "flat: linear growth" : "not flat");
-        return flat;
+        for (std::size_t i = 1; i < slopes.size(); ++i) {
+            const double change = slopes[i] / slopes[0];
+            if (slopes[0] > 0 && change <= 1.5 && change >= 1 / 1.5) continue;
+            std::fprintf(out, "\n    not flat: from %zu to %zu blocks an extra block costs %.2fx"
+                              " what it did from %zu to %zu\n",
+                         points[i].blocks, points[i + 1].blocks, change, points[0].blocks,
+                         points[1].blocks);
+            return false;
+        }
+        std::fprintf(out, "  (flat: linear growth)\n");
+        return true;
     }
 
     void growth() {

@@ -32,3 +32,7 @@ public:
     // renderer is unused: the block draws its own quad.
     void drawObject(SpriteRenderer& renderer);
 };
+
+// The block type of a map code: its two's-complement reading, so every 32-bit
+// code (4294967295 included) gives a defined type.
+int blockTypeOf(unsigned int code);

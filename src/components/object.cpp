@@ -1,0 +1,25 @@
+#include "object.h"
+
+#include <climits>
+
+#include "logic/quad.h"
+
+int blockTypeOf(unsigned int code) {
+    if (code <= unsigned(INT_MAX)) return int(code);
+    return int(code - 2147483648u) + INT_MIN;  // wraps modulo 2^32 without overflow
+}
+
+Object::Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType)
+    : position(pos), size(size), rotation(0.0f), blockType(blockType), sprite(sprite) {
+    spriteSheet = new tileSet(this->sprite, glm::ivec2(10, 10));
+    // The sheet's index rule shows the tile one row above, hence the extra row of 10;
+    // unsigned so the largest types wrap instead of overflowing.
+    spriteUVs = spriteSheet->getUVs(blockTypeOf(static_cast<unsigned int>(blockType) + 10u));
+    objectBody.min = {position.x, position.y};
+    objectBody.max = {position.x + this->size.x, position.y + this->size.y};
+    quadVertices(vertices, position, position + this->size, spriteUVs);
+    const GLuint indices[6] = {0, 1, 2, 0, 1, 3};
+    createQuad(quadVAO, VBO, EBO, indices, vertices);
+}
+
+void Object::drawObject(SpriteRenderer& /*renderer*/) { drawQuad(sprite, quadVAO, EBO); }

@@ -1,0 +1,29 @@
+#include "world.h"
+
+#include <fstream>
+
+#include "logic/resourceManager.h"
+#include "terrainMap.h"
+
+World::World(const char* file, glm::vec2 blockSize)
+    : Sprite(ResourceManager::LoadTexture("../art/terrain/dirt.png", "dirtSheet")),
+      blocksize(blockSize) {
+    std::ifstream map(file);
+    if (map.fail()) return;  // no map: an empty level, and no message
+    tileData = readTerrainMap(map);
+    const std::size_t width = tileData.empty() ? 0 : tileData[0].size();
+    for (std::size_t i = 0; i < tileData.size(); ++i) {
+        const std::vector<unsigned int>& row = tileData[i];
+        // A row shorter than the first has empty cells past its end.
+        for (std::size_t j = 0; j < width && j < row.size(); ++j) {
+            if (row[j] == 0) continue;
+            // Columns step by 99 % of a block, so neighbours overlap slightly.
+            glm::vec2 position((blocksize.x * float(j)) * 0.99f, blocksize.y * float(i));
+            objects.push_back(new Object(Sprite, position, blocksize, blockTypeOf(row[j])));
+        }
+    }
+}
+
+void World::drawWorld(SpriteRenderer& renderer) {
+    for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->drawObject(renderer);
+}

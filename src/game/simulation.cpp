@@ -1,0 +1,86 @@
+#include "game/simulation.h"
+
+#include "game/collision.h"
+
+namespace {
+
+// Accelerates speed toward +limit; a speed already beyond it snaps back.
+void pushUp(float& speed, float limit, float acceleration, float dt) {
+    if (speed > limit)
+        speed = limit;
+    else
+        speed = speed + acceleration * dt;
+}
+
+// Accelerates speed toward -limit; a speed already beyond it snaps back.
+void pushDown(float& speed, float limit, float acceleration, float dt) {
+    if (speed < -limit)
+        speed = -limit;
+    else
+        speed = speed - acceleration * dt;
+}
+
+// Player only, with no direction key: slows toward 0 and stops inside (-5, 5).
+void decelerate(Player& player, float dt) {
+    if (-5 < player.hSpeed && player.hSpeed < 5)
+        player.hSpeed = 0;
+    else if (player.hSpeed > 0)
+        player.hSpeed = player.hSpeed - player.hDeacceleration * dt;
+    else if (player.hSpeed < 0)
+        player.hSpeed = player.hSpeed + player.hDeacceleration * dt;
+}
+
+}  // namespace
+
+KeyState readKeys(GLFWwindow* window) {
+    auto held = [window](int key) { return glfwGetKey(window, key) == GLFW_PRESS; };
+    KeyState keys;
+    keys.escape = held(GLFW_KEY_ESCAPE);
+    keys.s = held(GLFW_KEY_S);
+    keys.w = held(GLFW_KEY_W);
+    keys.d = held(GLFW_KEY_D);
+    keys.a = held(GLFW_KEY_A);
+    keys.leftShift = held(GLFW_KEY_LEFT_SHIFT);
+    keys.space = held(GLFW_KEY_SPACE);
+    return keys;
+}
+
+void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& enemy,
+                    const World& world) {
+    // The enemy's vertical pair shares its horizontal limit and acceleration.
+    if (keys.s)
+        pushUp(enemy->vSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
+    else if (keys.w)
+        pushDown(enemy->vSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
+
+    if (keys.d) {
+        pushUp(player->hSpeed, player->maxSpeed, player->hAcceleration, dt);
+        player->direction = 1;
+        pushUp(enemy->hSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
+        enemy->direction = 1;
+    } else if (keys.a) {
+        pushDown(player->hSpeed, player->maxSpeed, player->hAcceleration, dt);
+        player->direction = -1;
+        pushDown(enemy->hSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
+        enemy->direction = -1;
+    } else {
+        decelerate(*player, dt);
+    }
+
+    // Set after the push, so a change of the run key counts from the next step.
+    player->maxSpeed = keys.leftShift ? player->maxRunningSpeed : player->maxWalkingSpeed;
+
+    if (keys.space && player->onGround != 0) {
+        player->onGround = 0;  // the update below then treats the player as airborne
+        player->vSpeed = player->jumpStrength;
+    }
+
+    player->calcPos(dt);
+    enemy->calcPos(dt);
+    for (Object* block : world.objects) {
+        calcCollision(player, block);
+        calcCollisionE(enemy, block);
+    }
+    player->animSprite(dt);
+    enemy->animSprite(dt);
+}

@@ -9,7 +9,7 @@ readonly GAME_PID_NONE=0
 
 game_pid=$GAME_PID_NONE
 work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
+trap 'stop_game; [ -n "${E2E_KEEP:-}" ] && cp -r "$work" "$E2E_KEEP"; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }

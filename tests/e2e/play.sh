@@ -36,50 +36,49 @@ opaque_pixels() {  # of frame picture $1
   convert "$1" -alpha extract -threshold 50% -format "%[fx:int(mean*w*h+.5)]" info:
 }
 
-# Shift along one axis of the pattern of picture $1 found again in picture $2:
-# both are reduced to a one-pixel profile; $3 is the patch of $1 to look for
-# (a crop geometry of the profile) and $4 its offset along the axis.
-profile_shift() {
-  local found
-  convert "$1" -crop "$3" +repage "$work/patch.png"
-  found=$(compare -metric RMSE -subimage-search "$2" "$work/patch.png" null: 2>&1 || true)
-  found=${found##*@ }
-  if [ "$5" = x ]; then echo $(( ${found%,*} - $4 )); else echo $(( ${found#*,} - $4 )); fi
+# Where the patch $3 of picture $1 (a crop geometry WxH+X+Y) is found again
+# within the area $4 of picture $2, as "dx dy misfit": the shift from where the
+# patch was, and the normalised root-mean-square difference at the best match.
+patch_shift() {
+  local patch=$3 area=$4 found at misfit
+  convert "$1" -crop "$patch" +repage "$work/patch.png"
+  convert "$2" -crop "$area" +repage "$work/area.png"
+  found=$(compare -metric RMSE -dissimilarity-threshold 1 -subimage-search \
+    "$work/area.png" "$work/patch.png" null: 2>&1 || true)
+  at=${found##*@ } misfit=${found#*(} misfit=${misfit%%)*}
+  local px py ax ay
+  IFS=+ read -r _ px py <<<"$patch"
+  IFS=+ read -r _ ax ay <<<"$area"
+  echo "$(( ax + ${at%,*} - px )) $(( ay + ${at#*,} - py )) $misfit"
 }
 
-# Left-right shift of everything from row 600 down (terrain, not the panel).
-terrain_shift_x() {
-  convert "$1" -crop 1920x480+0+600 +repage -scale '1920x1!' "$work/a.png"
-  convert "$2" -crop 1920x480+0+600 +repage -scale '1920x1!' "$work/b.png"
-  profile_shift "$work/a.png" "$work/b.png" 960x1+480+0 480 x
-}
+# Left-right shift of the ground under and around the player (rows below its feet).
+terrain_shift_x() { patch_shift "$1" "$2" 520x113+700+887 1920x113+0+887; }
 
-# Up-down shift of the ground line under the player, right of its sprite.
-terrain_shift_y() {
-  convert "$1" -crop 820x580+1100+500 +repage -scale '1x580!' "$work/a.png"
-  convert "$2" -crop 820x580+1100+500 +repage -scale '1x580!' "$work/b.png"
-  profile_shift "$work/a.png" "$work/b.png" 1x140+0+260 260 y
-}
+# Up-down shift of the ground right under the player's sprite.
+terrain_shift_y() { patch_shift "$1" "$2" 192x33+864+887 192x193+864+887; }
 
-# Differing pixels of region $3 (a crop geometry) between pictures $1 and $2.
-region_difference() {
-  convert "$1" -crop "$3" +repage "$work/r1.png"
-  convert "$2" -crop "$3" +repage "$work/r2.png"
-  local n
-  n=$(compare -metric AE -fuzz 3% "$work/r1.png" "$work/r2.png" null: 2>&1 || true)
-  echo "${n%% *}"
-}
+# Shift of the ground under the player within 50 px across and 30 px down,
+# both ways at once.
+terrain_shift_near() { patch_shift "$1" "$2" 320x60+800+887 420x90+750+887; }
 
-# Waits until two screenshots a moment apart show the same ground under the
-# player's feet (it has landed and stopped); the last one is $1.
+# True when misfit $1 is a close match.
+close_match() { awk -v m="$1" 'BEGIN { exit !(m < 0.05) }'; }
+
+# Waits until two screenshots a moment apart show the ground under the player
+# in the same place (it has landed and stopped); the last one is $1.
 wait_until_still() {
-  local deadline=$((SECONDS + 30)) n
+  local deadline=$((SECONDS + 30)) dx dy misfit
   shot "$work/prev.png"
   while [ $SECONDS -lt $deadline ]; do
-    sleep 0.3
+    sleep 0.2
     shot "$1"
-    n=$(region_difference "$work/prev.png" "$1" 1920x194+0+886)
-    [ "$(count_colour "$1" "$SKY" 92x32+914+887)" -lt 2944 ] && [ "$n" -lt 50 ] && return
+    if [ "$(count_colour "$1" "$SKY" 92x32+914+887)" -lt 2944 ]; then
+      read -r dx dy misfit < <(terrain_shift_x "$work/prev.png" "$1")
+      [ "$dx" -eq 0 ] && close_match "$misfit" &&
+        read -r dx dy misfit < <(terrain_shift_y "$work/prev.png" "$1") &&
+        [ "$dy" -eq 0 ] && close_match "$misfit" && return
+    fi
     cp "$1" "$work/prev.png"
   done
   fail "the player never came to rest on the ground"
@@ -106,23 +105,27 @@ note "idle frame mismatch: $here pixels at the player's place, $elsewhere beside
 
 hold d 0.5
 wait_until_still "$work/walked.png"
-dx=$(terrain_shift_x "$work/standing.png" "$work/walked.png")
-note "after holding D the terrain moved $dx px across"
+read -r dx dy misfit < <(terrain_shift_x "$work/standing.png" "$work/walked.png")
+note "after holding D the terrain moved $dx px across (misfit $misfit)"
+close_match "$misfit" || fail "the ground under the player was not found again after D"
 [ "$dx" -le -20 ] || fail "holding D did not move the terrain left"
 
 deepest=0
 hold space 0.05
 for _ in $(seq 12); do
   shot "$work/air.png"
-  dy=$(terrain_shift_y "$work/walked.png" "$work/air.png")
-  [ "$dy" -gt "$deepest" ] && deepest=$dy
+  read -r dx dy misfit < <(terrain_shift_y "$work/walked.png" "$work/air.png")
+  close_match "$misfit" && [ "$dy" -gt "$deepest" ] && deepest=$dy
 done
-note "during the jump the terrain moved down by up to $deepest px"
+note "during the jump the ground moved down by up to $deepest px"
 [ "$deepest" -ge 30 ] || fail "Space did not move the terrain down"
 wait_until_still "$work/landed.png"
-dy=$(terrain_shift_y "$work/walked.png" "$work/landed.png")
-[ "${dy#-}" -le 2 ] || fail "after the jump the terrain is $dy px off where it was"
-note "and back"
+# Landing may nudge the player sideways (a block under one end of its box,
+# reached deeper than it overlaps across, pushes it aside; the slower the
+# frames, the deeper), never up or down.
+read -r dx dy misfit < <(terrain_shift_near "$work/walked.png" "$work/landed.png")
+close_match "$misfit" && [ "$dy" -eq 0 ] || fail "after the jump the ground is $dy px off (misfit $misfit)"
+note "and back (${dx} px across)"
 
 quit_with_escape
 [ "$status" -eq 0 ] || fail "exit status $status after Escape"

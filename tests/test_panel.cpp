@@ -6,7 +6,7 @@
 // and drawn by Game::renderImgui through the real backends.
 
 #include <cstdio>
-#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ struct FakeInput {
     float deltaTime = 1.0f / 60.0f;
 };
 FakeInput input;
-std::string lastFrameText;  // everything the last frame wrote, one line per row
+bool logText = false;  // the library writes the frame's text to standard output
 
 void feedInput(ImGuiContext*, ImGuiContextHook*) {
     ImGuiIO& io = ImGui::GetIO();
@@ -35,11 +35,9 @@ void feedInput(ImGuiContext*, ImGuiContextHook*) {
     io.DeltaTime = input.deltaTime;
 }
 
-void startTextCapture(ImGuiContext*, ImGuiContextHook*) { ImGui::LogToBuffer(); }
-
-void endTextCapture(ImGuiContext* context, ImGuiContextHook*) {
-    lastFrameText = context->LogBuffer.c_str();
-    ImGui::LogFinish();
+// The library's own text log; it stops when the first window ends, the panel.
+void startTextLog(ImGuiContext*, ImGuiContextHook*) {
+    if (logText) ImGui::LogToTTY();
 }
 
 void addHook(ImGuiContextHookType type, ImGuiContextHookCallback callback) {
@@ -57,8 +55,7 @@ Game& panelGame() {
         ImGui::GetIO().IniFilename = nullptr;  // keep the run folder's layout file untouched
         made->player = new Player(glm::vec2(900.0f, 1500.0f), glm::vec2(192.0f, 192.0f));
         addHook(ImGuiContextHookType_NewFramePre, feedInput);
-        addHook(ImGuiContextHookType_NewFramePost, startTextCapture);
-        addHook(ImGuiContextHookType_EndFramePre, endTextCapture);
+        addHook(ImGuiContextHookType_NewFramePost, startTextLog);
         return made;
     }();
     if (!game->ok()) {
@@ -69,7 +66,7 @@ Game& panelGame() {
 }
 
 struct SliderCase {
-    const char* label;  // the widget's identity
+    const char* label;  // as shown
     float& (*field)(Player&);
     bool rightIsLarger;
 };
@@ -86,7 +83,7 @@ float& hDeacceleration(Player& p) { return p.hDeacceleration; }
 
 const SliderCase kSliders[] = {
     {"Height", positionY, true},
-    {"Height##x", positionX, true},
+    {"Height", positionX, true},
     {"MaxGrav", maxGravity, true},
     {"Grav", gravity, true},
     {"Leg boi", jumpStrength, false},  // 0 at the left end, -3000 at the right
@@ -109,7 +106,9 @@ class PanelTest : public ::testing::Test {
 protected:
     Game& game = panelGame();
 
-    void SetUp() override {
+    void SetUp() override { resetPlayer(); }
+
+    void resetPlayer() {
         Player& p = *game.player;
         p.Position = {900, 1500};
         p.maxGravity = 2000;
@@ -127,6 +126,18 @@ protected:
         for (int i = 0; i < count; ++i) game.renderImgui();
     }
 
+    // The panel's text as one frame shows it, a line per row.
+    std::vector<std::string> shownText() {
+        logText = true;
+        testing::internal::CaptureStdout();
+        frames(1);
+        logText = false;
+        std::istringstream stream(testing::internal::GetCapturedStdout());
+        std::vector<std::string> shown;
+        for (std::string line; std::getline(stream, line);) shown.push_back(line);
+        return shown;
+    }
+
     ImGuiWindow& panel() {
         ImGuiWindow* window = ImGui::FindWindowByName("quarrydelve");
         EXPECT_NE(window, nullptr);
@@ -140,22 +151,26 @@ protected:
         return ImGui::GetCurrentContext()->HoveredId;
     }
 
-    // Middle of each slider's row, found by moving the pointer down the panel.
-    std::map<ImGuiID, float> sliderRows(float x) {
-        std::map<ImGuiID, std::pair<float, float>> spans;
+    // Each widget under the pointer down the panel's contents (below the title
+    // bar, above the resize grips), top to bottom, with the middle of its row.
+    std::vector<std::pair<ImGuiID, float>> widgetRows(float x) {
+        std::vector<std::pair<ImGuiID, float>> rows;
+        std::vector<float> first;
         ImGuiWindow& window = panel();
-        for (float y = window.Pos.y; y < window.Pos.y + window.Size.y; y += 1.0f) {
+        for (float y = window.Pos.y + window.TitleBarHeight(); y < window.DC.CursorMaxPos.y;
+             y += 1.0f) {
             ImGuiID id = hoveredAt({x, y});
             if (id == 0) continue;
-            auto found = spans.try_emplace(id, y, y).first;
-            found->second.second = y;
+            if (rows.empty() || rows.back().first != id) {
+                rows.push_back({id, y});
+                first.push_back(y);
+            }
+            rows.back().second = (first.back() + y) / 2;
         }
-        std::map<ImGuiID, float> rows;
-        for (auto& [id, span] : spans) rows[id] = (span.first + span.second) / 2;
         return rows;
     }
 
-    // Left and right ends of the first slider, found by moving the pointer across it.
+    // Left and right ends of a slider, found by moving the pointer across it.
     std::pair<float, float> sliderEnds(ImGuiID id, float y) {
         ImGuiWindow& window = panel();
         float left = -1, right = -1;
@@ -187,25 +202,27 @@ protected:
 
 TEST_F(PanelTest, EachSliderMovesOnlyItsOwnField) {
     ImGuiWindow& window = panel();
-    const float probeX = window.Pos.x + window.WindowPadding.x + 4;
-    std::map<ImGuiID, float> rows = sliderRows(probeX);
-    const ImGuiID firstId = ImHashStr("Height", 0, window.ID);
-    ASSERT_EQ(rows.count(firstId), 1u) << "no \"Height\" slider under the pointer";
-    auto [left, right] = sliderEnds(firstId, rows[firstId]);
+    // Nine rows of nine different widgets: the two "Height" sliders are apart.
+    std::vector<std::pair<ImGuiID, float>> rows =
+        widgetRows(window.Pos.x + window.WindowPadding.x + 4);
+    ASSERT_EQ(rows.size(), 9u);
+    std::set<ImGuiID> identities;
+    for (auto& row : rows) identities.insert(row.first);
+    ASSERT_EQ(identities.size(), 9u);
+    auto [left, right] = sliderEnds(rows[0].first, rows[0].second);
     ASSERT_GT(right - left, 40.0f);
-    for (const SliderCase& slider : kSliders) {
-        SCOPED_TRACE(slider.label);
-        ImGuiID id = ImHashStr(slider.label, 0, window.ID);
-        ASSERT_EQ(rows.count(id), 1u) << "slider not found";
-        SetUp();
+    for (size_t i = 0; i < 9; ++i) {
+        const SliderCase& slider = kSliders[i];
+        SCOPED_TRACE("slider " + std::to_string(i + 1) + " " + slider.label);
+        resetPlayer();
         std::vector<float> before = tunedFields(*game.player);
-        auto [pressed, dragged] = drag({left + (right - left) * 0.25f, rows[id]},
-                                       {left + (right - left) * 0.75f, rows[id]}, slider);
+        const float y = rows[i].second;
+        auto [pressed, dragged] = drag({left + (right - left) * 0.25f, y},
+                                       {left + (right - left) * 0.75f, y}, slider);
         std::vector<float> after = tunedFields(*game.player);
-        int own = int(&slider - kSliders);
-        for (size_t i = 0; i < after.size(); ++i)
-            if (int(i) != own) EXPECT_EQ(after[i], before[i]) << "field " << i << " moved";
-        EXPECT_NE(pressed, before[own]) << "the press sets the value under the pointer";
+        for (size_t f = 0; f < after.size(); ++f)
+            if (f != i) EXPECT_EQ(after[f], before[f]) << "field " << f << " moved";
+        EXPECT_NE(pressed, before[i]) << "the press sets the value under the pointer";
         if (slider.rightIsLarger)
             EXPECT_GT(dragged, pressed);
         else
@@ -222,13 +239,6 @@ TEST_F(PanelTest, HoveringWithoutPressingChangesNothing) {
     EXPECT_EQ(tunedFields(*game.player), before);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) out.push_back(line);
-    return out;
-}
-
 TEST_F(PanelTest, ShowsTheStaticLineTheNineLabelsAndTheAverageFrameTime) {
     struct RateCase {
         float deltaTime;
@@ -242,17 +252,14 @@ TEST_F(PanelTest, ShowsTheStaticLineTheNineLabelsAndTheAverageFrameTime) {
         SCOPED_TRACE(c.line);
         input.deltaTime = c.deltaTime;
         frames(130);  // longer than the library's averaging window
-        std::vector<std::string> shown = lines(lastFrameText);
-        ASSERT_EQ(shown.size(), 12u) << lastFrameText;
+        std::vector<std::string> shown = shownText();
+        ASSERT_EQ(shown.size(), 12u);
         EXPECT_EQ(shown[0], "quarrydelve");
         EXPECT_EQ(shown[1], "Very nice game info window hmhmhmh tetyeysyessss");
-        const char* labels[] = {"Height",   "Height",       "MaxGrav",
-                                "Grav",     "Leg boi",      "maxWalki",
-                                "maxriunnkmmm", "walkaccilatraion oui", "walkdeaccilatraion oui"};
         const float values[] = {1500, 900, 2000, 1600, -800, 300, 450, 1600, 800};
         for (int i = 0; i < 9; ++i) {
             char expected[96];
-            std::snprintf(expected, sizeof expected, "%.3f %s", values[i], labels[i]);
+            std::snprintf(expected, sizeof expected, "{ %.3f } %s", values[i], kSliders[i].label);
             EXPECT_EQ(shown[2 + i], expected);
         }
         EXPECT_EQ(shown[11], c.line);

@@ -1,8 +1,10 @@
 // The terrain map text and the world built from it: rows, codes, where a row
 // ends, and the blocks placed on the 0.99-pitch grid.
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -117,12 +119,14 @@ TEST_F(WorldTest, TwoLineMapGivesTheSixBlocksInOrder) {
 
 TEST_F(WorldTest, ColumnPitchIsNinetyNinePercentInSinglePrecision) {
     std::string row;
-    for (int j = 0; j < 1000; ++j) row += "1 ";
-    World wide = load("wide.txt", row);
-    ASSERT_EQ(wide.objects.size(), 1000u);
-    for (int j : {1, 2, 3, 999}) {
-        EXPECT_EQ(wide.objects[j]->position.x, (32.0f * float(j)) * 0.99f) << "column " << j;
-    }
+    for (int j = 0; j < 30; ++j) row += "1 ";
+    World wide = load("wide.txt", row + "\n1");
+    ASSERT_EQ(wide.objects.size(), 31u);
+    // Columns 7 and 29 come out differently when 0.99 is taken in double precision.
+    const std::pair<int, float> columns[] = {{1, 31.68f}, {7, 221.76001f}, {29, 918.720032f}};
+    for (const auto& column : columns)
+        EXPECT_EQ(wide.objects[column.first]->position.x, column.second) << column.first;
+    EXPECT_EQ(wide.objects[30]->position, glm::vec2(0, 32));  // rows step by a full block
 }
 
 TEST_F(WorldTest, OnlyTheFirstRowsWidthMakesBlocks) {
@@ -148,12 +152,14 @@ TEST_F(WorldTest, FirstRowWithoutCodesMakesNoBlocks) {
     EXPECT_TRUE(world.objects.empty());
 }
 
-TEST_F(WorldTest, EmptyOrMissingMapIsAnEmptyLevelWithoutAMessage) {
+TEST_F(WorldTest, EmptyMissingOrUnreadableMapIsAnEmptyLevelWithoutAMessage) {
     testing::internal::CaptureStdout();
     World empty = load("empty.txt", "");
     World missing(missingFile("terrain.txt").c_str(), glm::vec2(32, 32));
+    const std::string folder = std::filesystem::path(scratchFile("probe.txt", "")).parent_path();
+    World unreadable(folder.c_str(), glm::vec2(32, 32));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    for (const World* world : {&empty, &missing}) {
+    for (const World* world : {&empty, &missing, &unreadable}) {
         EXPECT_TRUE(world->tileData.empty());
         EXPECT_TRUE(world->objects.empty());
     }

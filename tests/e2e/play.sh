@@ -110,11 +110,21 @@ note "after holding D the terrain moved $dx px across (misfit $misfit)"
 close_match "$misfit" || fail "the ground under the player was not found again after D"
 [ "$dx" -le -20 ] || fail "holding D did not move the terrain left"
 
-deepest=0
+# Screenshots stall the game's frames. A stalled frame at the landing (up to
+# 0.1 s of falling) can carry the player's box deeper into the floor than it
+# overlaps across, so the floor pushes it aside and it sinks in: shoot during
+# the first half second of the jump only, and let it land undisturbed.
 hold space 0.05
-for _ in $(seq 12); do
-  shot "$work/air.png"
-  read -r dx dy misfit < <(terrain_shift_y "$work/walked.png" "$work/air.png")
+rise_end=$(( $(date +%s%N) + 450000000 ))
+shots=0
+while [ "$(date +%s%N)" -lt "$rise_end" ]; do
+  shots=$((shots + 1))
+  shot "$work/air$shots.png"
+done
+sleep 1
+deepest=0
+for n in $(seq "$shots"); do
+  read -r dx dy misfit < <(terrain_shift_y "$work/walked.png" "$work/air$n.png")
   close_match "$misfit" && [ "$dy" -gt "$deepest" ] && deepest=$dy
 done
 note "during the jump the ground moved down by up to $deepest px"
@@ -124,7 +134,8 @@ wait_until_still "$work/landed.png"
 # reached deeper than it overlaps across, pushes it aside; the slower the
 # frames, the deeper), never up or down.
 read -r dx dy misfit < <(terrain_shift_near "$work/walked.png" "$work/landed.png")
-close_match "$misfit" && [ "$dy" -eq 0 ] || fail "after the jump the ground is $dy px off (misfit $misfit)"
+close_match "$misfit" || fail "after the jump the ground under the player is not where it was"
+[ "$dy" -eq 0 ] || fail "after the jump the ground is $dy px off"
 note "and back (${dx} px across)"
 
 quit_with_escape

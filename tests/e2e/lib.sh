@@ -1,6 +1,7 @@
 # Shared by the end-to-end runs: start the real game under the X display,
 # drive it with key events through the X server and read screenshots back.
 # Sourced by the run scripts after `set -euo pipefail`; $GAME is the binary.
+# Set E2E_KEEP to a folder to keep a run's screenshots and output there.
 
 readonly SKY="89,178,255"           # the clear colour 0.35, 0.7, 1.0 in 8 bits
 readonly TITLE_BAR="41,74,122"      # the panel's title bar while it has the panel's focus

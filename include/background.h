@@ -16,6 +16,11 @@
 
 class Cloud {
 public:
+    // Shapes as (first tile index, width in tiles, height in tiles) of the sheet;
+    // one tile becomes 128 x 128 world units before scaling.
+    static constexpr int cloudIndexes[5][3] = {
+        {20, 2, 1}, {22, 2, 1}, {24, 1, 1}, {25, 3, 1}, {42, 6, 3}};
+
     float speed;
     glm::vec2 pos;
     glm::vec2 size;
@@ -38,6 +43,10 @@ public:
 
     // Seeds rand() from the clock and creates the fifty clouds.
     Background();
+
+    // The fifty clouds from the next 250 values of rand(), five per cloud:
+    // x, y, size factor, speed class and shape (never shape 4).
+    static std::vector<Cloud*> scatterClouds();
 
     // Draws every cloud in creation order; later ones cover earlier ones.
     void drawBackground(SpriteRenderer& renderer, float dt);

@@ -27,3 +27,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir build --output-on-failure
   ctest --test-dir build-asan --output-on-failure
 '
+
+# The map reader takes arbitrary bytes from disk: a bounded fuzzing run.
+./scripts/fuzz.sh 30

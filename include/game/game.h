@@ -2,13 +2,15 @@
 // Owns the window, its GL 3.3 core context, the panel library and the scene.
 // The constructor opens a full-screen window on the primary monitor and starts
 // the panel; ok() tells whether all of that succeeded (a failure has already
-// printed its line). init() then builds the scene once, and each frame runs
-// handleEvents, render and renderImgui in that order.
+// printed its line, and left no window and GLFW shut down). init() then builds
+// the scene once, and each frame runs handleEvents, render and renderImgui in
+// that order, with the sprite shader in use.
 
 #include <vector>
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
+#include <glm/glm.hpp>
 
 #include "background.h"
 #include "enemy.h"
@@ -37,12 +39,37 @@ public:
     // False when GLFW, the window and context or the GL loader failed to start.
     bool ok() const;
 
+    // Loads the sprite shader, sets its sampler and projection once, and
+    // creates the renderer, player, enemy, world and backdrop in that order.
     void init();
+    // The tuning panel: sliders bound straight to the player's fields and the
+    // averaged frame time.
     void renderImgui();
+    // Keys (Escape closes the window) and one simulation step of dt seconds.
     void handleEvents(float dt);
+    // The clouds under the slow parallax camera, then the player and the
+    // terrain under the camera that follows the player.
     void render(float dt);
     GLFWwindow* getWindow();
+
+private:
+    // Start-up stages; each prints its failure line and returns false, leaving
+    // no window and GLFW terminated.
+    bool openWindow(const char* name);
+    bool loadGL();
+    void startPanel();
+    // Writes the view of a camera whose offset lies at the screen's top-left.
+    void setView(glm::vec2 offset);
 };
 
 // Keeps the viewport matching the framebuffer; the projection stays as set.
 void framebuffer_size_callback(GLFWwindow* window, int width, int height);
+
+// Camera offsets: the world point drawn at the screen's top-left, from the
+// player's rectangle (position, size) and the screen size. The clouds' camera
+// follows the player's centre a fifth as far across and a twentieth as far down.
+glm::vec2 backdropCameraOffset(glm::vec2 position, glm::vec2 size, float width, float height);
+// The main camera keeps the player's centre 250 pixels below mid-screen.
+glm::vec2 mainCameraOffset(glm::vec2 position, glm::vec2 size, float width, float height);
+// A view that draws world point offset at the screen's top-left (a pure translation).
+glm::mat4 cameraView(glm::vec2 offset);

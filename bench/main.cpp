@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "game/frame.h"
 #include "game/game.h"
 #include "maps.h"
 #include "measure.h"
@@ -93,8 +94,8 @@ private:
 
     // Game frame, floor (a) and floor (b), taking turns in the game's window.
     std::vector<double> frames(int turns, int framesPerTurn) {
-        FrameClock clock;
-        return medianMsPerCall({[&] { gameFrame(*game, clock); },
+        float oldTime = 0.0f;
+        return medianMsPerCall({[&] { runFrame(*game, frameTime(oldTime)); },
                                 [&] { clearAndPanelFrame(*game); },
                                 [&] { floor->frame(); }},
                                turns, framesPerTurn);

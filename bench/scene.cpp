@@ -1,16 +1,10 @@
 #include "scene.h"
 
+#include "game/frame.h"
 #include "logic/quad.h"
 #include "logic/resourceManager.h"
 
 namespace {
-
-const glm::vec4 kSky(0.35f, 0.7f, 1.0f, 1.0f);
-
-void clearToSky() {
-    glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
 
 void present(Game& game) {
     glfwSwapBuffers(game.getWindow());
@@ -46,24 +40,6 @@ std::vector<unsigned char> readBackBuffer(int width, int height) {
 }
 
 }  // namespace
-
-float FrameClock::next() {
-    const float newTime = float(glfwGetTime());
-    float deltaTime = newTime - oldTime;
-    if (deltaTime > 0.1f) deltaTime = 0.1f;
-    oldTime = newTime;
-    return deltaTime;
-}
-
-void gameFrame(Game& game, FrameClock& clock) {
-    const float deltaTime = clock.next();
-    game.handleEvents(deltaTime);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    clearToSky();
-    game.render(deltaTime);
-    game.renderImgui();
-    present(game);
-}
 
 void clearAndPanelFrame(Game& game) {
     clearToSky();

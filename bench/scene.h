@@ -1,6 +1,6 @@
 #pragma once
-// What the frame figures draw into the game's own window: the game's whole
-// frame as its entry point runs it, and the two floors it is measured against.
+// What the frame figures draw into the game's own window besides the game's
+// own frame (game/frame.h): the two floors it is measured against.
 
 #include <vector>
 
@@ -8,18 +8,6 @@
 
 #include "batch.h"
 #include "game/game.h"
-
-// The entry point's frame clock: seconds since glfwInit, the step capped at 0.1 s.
-class FrameClock {
-public:
-    float next();
-
-private:
-    float oldTime = 0.0f;
-};
-
-// One pass of the entry point's loop: clock, step, clears, scene, panel, swap, poll.
-void gameFrame(Game& game, FrameClock& clock);
 
 // Floor (a): the sky clear and the same panel, swapped and polled.
 void clearAndPanelFrame(Game& game);

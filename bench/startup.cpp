@@ -10,9 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "game/frame.h"
 #include "game/game.h"
 #include "logic/resourceManager.h"
-#include "scene.h"
 
 extern char** environ;
 
@@ -94,8 +94,8 @@ int runGameStartup(std::int64_t spawnedAt) {
     send("gameConstructed", msSince(spawnedAt));
     game->init();
     send("gameAssembled", msSince(spawnedAt));
-    FrameClock clock;
-    gameFrame(*game, clock);
+    float oldTime = 0.0f;
+    runFrame(*game, frameTime(oldTime));
     send("gamePresented", msSince(spawnedAt));
     send("gamePeakKiB", peakResidentKiB());
     const Texture& sheet = game->background->clouds.front()->Sprite;
@@ -119,8 +119,7 @@ int runFloorStartup(std::int64_t spawnedAt) {
                                 "shader");
     send("floorShader", msSince(spawnedAt));
     for (const auto& sheet : kSheets) ResourceManager::LoadTexture(sheet.file, sheet.name);
-    glClearColor(0.35f, 0.7f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearToSky();
     glfwSwapBuffers(window);
     glfwPollEvents();
     send("floorPresented", msSince(spawnedAt));

@@ -5,35 +5,12 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "game/frame.h"
 #include "game/game.h"
 
 Game* game = nullptr;
 
 namespace {
-
-const float maxFrameTime = 0.1f;
-
-// Seconds since the last reading, capped so a stall slows the game instead of
-// making it jump; the surplus is dropped.
-float frameTime(float& oldTime) {
-    float newTime = float(glfwGetTime());
-    float deltaTime = newTime - oldTime;
-    if (deltaTime > maxFrameTime) deltaTime = maxFrameTime;
-    oldTime = newTime;
-    return deltaTime;
-}
-
-// One frame: simulate, clear to the sky, draw the scene and the panel, present.
-void runFrame(float deltaTime) {
-    game->handleEvents(deltaTime);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(0.35f, 0.7f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    game->render(deltaTime);
-    game->renderImgui();
-    glfwSwapBuffers(game->getWindow());
-    glfwPollEvents();
-}
 
 // Releases the panel backends, the panel, the window and GLFW in that order.
 void shutDown() {
@@ -54,7 +31,7 @@ int main() {
     }
     game->init();
     float oldTime = 0.0f;
-    while (!glfwWindowShouldClose(game->getWindow())) runFrame(frameTime(oldTime));
+    while (!glfwWindowShouldClose(game->getWindow())) runFrame(*game, frameTime(oldTime));
     shutDown();
     delete game;
     return 0;

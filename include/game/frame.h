@@ -1,0 +1,15 @@
+#pragma once
+// The frame loop's pieces, apart from the entry point so that the benchmark
+// runs the very frame the game runs.
+
+#include "game/game.h"
+
+// Seconds since the last reading, capped so a stall slows the game instead of
+// making it jump; the surplus is dropped.
+float frameTime(float& oldTime);
+
+// Sets the sky colour and clears the colour buffer to it.
+void clearToSky();
+
+// One frame: simulate, clear to the sky, draw the scene and the panel, present.
+void runFrame(Game& game, float deltaTime);

@@ -95,10 +95,11 @@ private:
     // Game frame, floor (a) and floor (b), taking turns in the game's window.
     std::vector<double> frames(int turns, int framesPerTurn) {
         float oldTime = 0.0f;
-        return medianMsPerCall({[&] { runFrame(*game, frameTime(oldTime)); },
+        // A frame counted as a million units gives ns per unit in ms per frame.
+        return medianNsPerUnit({[&] { runFrame(*game, frameTime(oldTime)); },
                                 [&] { clearAndPanelFrame(*game); },
                                 [&] { floor->frame(); }},
-                               turns, framesPerTurn);
+                               turns, framesPerTurn, 1e6, [] {});
     }
 
     void shippedFrame() {

@@ -22,28 +22,19 @@ double median(std::vector<double> samples) {
     return (samples[mid - 1] + samples[mid]) / 2.0;
 }
 
-double medianNsPerUnit(int samples, double unitsPerRun, const std::function<void()>& prepare,
-                       const std::function<void()>& body) {
-    std::vector<double> perUnit;
-    for (int i = 0; i < samples; ++i) {
-        prepare();
-        const std::int64_t start = monotonicNs();
-        body();
-        perUnit.push_back(double(monotonicNs() - start) / unitsPerRun);
-    }
-    return median(perUnit);
-}
-
-std::vector<double> medianMsPerCall(const std::vector<std::function<void()>>& variants,
-                                    int turns, int framesPerTurn) {
+std::vector<double> medianNsPerUnit(const std::vector<std::function<void()>>& variants,
+                                    int turns, int runsPerTurn, double unitsPerRun,
+                                    const std::function<void()>& prepare) {
     std::vector<std::vector<double>> samples(variants.size());
     for (int turn = 0; turn < turns; ++turn) {
         for (std::size_t v = 0; v < variants.size(); ++v) {
+            prepare();
             variants[v]();
-            for (int i = 0; i < framesPerTurn; ++i) {
+            for (int i = 0; i < runsPerTurn; ++i) {
+                prepare();
                 const std::int64_t start = monotonicNs();
                 variants[v]();
-                samples[v].push_back(double(monotonicNs() - start) / 1e6);
+                samples[v].push_back(double(monotonicNs() - start) / unitsPerRun);
             }
         }
     }

@@ -12,16 +12,14 @@ std::int64_t monotonicNs();
 // Middle value of the samples (mean of the two middle ones); 0 when empty.
 double median(std::vector<double> samples);
 
-// Median over `samples` runs of body, in ns per unit of work when each run
-// does `unitsPerRun` units. prepare runs before each timed run, untimed.
-double medianNsPerUnit(int samples, double unitsPerRun, const std::function<void()>& prepare,
-                       const std::function<void()>& body);
-
-// Median ms per call of each variant. The variants take turns, framesPerTurn
-// calls each, `turns` times, so drift in the machine or the scene hits them
-// alike; the first call of every turn settles the switch and is not counted.
-std::vector<double> medianMsPerCall(const std::vector<std::function<void()>>& variants,
-                                    int turns, int framesPerTurn);
+// Median ns per unit of work of each variant, when one run of it does
+// unitsPerRun units. The variants take turns, `turns` times, so drift in the
+// machine or the scene hits them alike; each turn is one untimed run that
+// settles the switch, then runsPerTurn timed runs. prepare runs, untimed,
+// before every run.
+std::vector<double> medianNsPerUnit(const std::vector<std::function<void()>>& variants,
+                                    int turns, int runsPerTurn, double unitsPerRun,
+                                    const std::function<void()>& prepare);
 
 // How much work each figure takes: the full run, or a tiny one (BENCH_SMOKE=1)
 // that only proves the program still works.

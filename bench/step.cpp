@@ -39,18 +39,18 @@ StepFigures measureStep(Game& game, const Characters& start, int runs, int steps
     KeyState keys;
     keys.d = true;
     const World& world = *game.world;
-    auto reset = [&] { restore(game, start); };
-    StepFigures figures{world.objects.size(), 0, 0, 0};
-    figures.step = medianNsPerUnit(runs, steps, reset, [&] {
-        for (int i = 0; i < steps; ++i)
-            stepSimulation(keys, kStepSeconds, game.player, game.enemy, world);
-    });
-    figures.playerBox = medianNsPerUnit(runs, steps, reset, [&] {
-        for (int i = 0; i < steps; ++i) testAll(std::array{game.player->playerBody}, world);
-    });
-    figures.bothBoxes = medianNsPerUnit(runs, steps, reset, [&] {
-        for (int i = 0; i < steps; ++i)
-            testAll(std::array{game.player->playerBody, game.enemy->EnemyBody}, world);
-    });
-    return figures;
+    const std::vector<double> ns = medianNsPerUnit(
+        {[&] {
+             for (int i = 0; i < steps; ++i)
+                 stepSimulation(keys, kStepSeconds, game.player, game.enemy, world);
+         },
+         [&] {
+             for (int i = 0; i < steps; ++i) testAll(std::array{game.player->playerBody}, world);
+         },
+         [&] {
+             for (int i = 0; i < steps; ++i)
+                 testAll(std::array{game.player->playerBody, game.enemy->EnemyBody}, world);
+         }},
+        runs, 1, steps, [&] { restore(game, start); });
+    return {world.objects.size(), ns[0], ns[1], ns[2]};
 }

@@ -23,5 +23,6 @@ struct StepFigures {
     double playerBox;
     double bothBoxes;
 };
-// Medians of `runs` timed runs of `steps` steps each, every run from start.
+// Medians of `runs` timed runs of `steps` steps each, every run from start,
+// the step and its floors taking turns.
 StepFigures measureStep(Game& game, const Characters& start, int runs, int steps);

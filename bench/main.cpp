@@ -25,6 +25,9 @@ struct Verdict {
     bool pass;
 };
 
+// Turns the growth frames are split into, so drift hits the game and its floors alike.
+const int kGrowthTurns = 5;
+
 const char* passOrMiss(bool pass) { return pass ? "PASS" : "MISS"; }
 
 // The table goes to the program's own standard output; the game's lines
@@ -153,8 +156,8 @@ private:
         floor->takeWorld();
         restore(*game, *start);
         const std::size_t blocks = game->world->objects.size();
-        const int perTurn = std::max(1, scale.growthFrames(int(blocks)) / 5);
-        const std::vector<double> ms = frames(5, perTurn);
+        const int perTurn = std::max(1, scale.growthFrames(int(blocks)) / kGrowthTurns);
+        const std::vector<double> ms = frames(kGrowthTurns, perTurn);
         const StepFigures s = measureStep(*game, *start, scale.growthStepRuns,
                                           scale.growthSteps(int(blocks)));
         std::fprintf(out, "  %7zu %10.3f %9.2f %11.3f %9.2f %12.1f %9.2f %12.2f\n", blocks,

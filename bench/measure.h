@@ -27,7 +27,7 @@ struct Scale {
     bool smoke;
     int frameTurns;      // the frame variants take turns this many times...
     int framesPerTurn;   // ...running this many frames each turn
-    int stepRuns;        // timed runs of the step and of its floors
+    int stepRuns;        // turns of the step and its floors, one timed run each
     int stepsPerRun;     // steps in one run, from the same starting state
     int startupRuns;     // fresh processes per start-up figure
     std::vector<int> growthBlocks;  // sizes of the generated maps

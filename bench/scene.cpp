@@ -22,6 +22,7 @@ std::vector<GLfloat> cloudVertices(const Background& background) {
     return all;
 }
 
+// Every block's quad as its own buffer holds it, in list order.
 std::vector<GLfloat> terrainVertices(const World& world) {
     std::vector<GLfloat> all;
     all.reserve(world.objects.size() * 16);

@@ -680,7 +680,7 @@ def make_clouds():
 # The level. Built from rectangles of material, then each cell is given the
 # tile that fits its neighbours (grass on exposed tops, faces on open sides).
 
-LEVEL_W, LEVEL_H = 260, 75
+LEVEL_W, LEVEL_H = 260, 74
 GROUND, STONE, PLANK = "g", "s", "p"
 
 
@@ -696,14 +696,14 @@ def build_level():
         fill(None, c0, c1, r0, r1)
 
     # walls at both ends, too tall to jump over
-    fill(STONE, 0, 1, 34, 74)
-    fill(STONE, 258, 259, 34, 56)
+    fill(STONE, 0, 0, 34, 73)
+    fill(STONE, 259, 259, 34, 55)
     # the valley floor, running under everything from the cave to the staircase;
     # under the start plateau it is the stone floor of the slime's cave
-    fill(STONE, 2, 44, 71, 74)
-    fill(GROUND, 45, 165, 71, 74)
+    fill(STONE, 1, 44, 71, 73)
+    fill(GROUND, 45, 165, 71, 73)
     # start plateau, the player lands on row 53
-    fill(GROUND, 2, 44, 53, 56)
+    fill(GROUND, 1, 44, 53, 55)
     fill(GROUND, 7, 11, 50, 52)        # a bump to hop onto
     fill(PLANK, 2, 4, 46, 46)          # a shelf by the wall, reached from the bump
     fill(STONE, 16, 22, 45, 46)        # overhang: a jump under it bumps the head
@@ -724,9 +724,9 @@ def build_level():
     fill(GROUND, 158, 162, 56, 58)
     fill(GROUND, 164, 165, 57, 70)     # closes the valley under the far plateau
     # far plateau with a pit, a mesa, a high shelf and a pillar
-    fill(GROUND, 164, 257, 53, 56)
-    clear(180, 186, 53, 56)
-    fill(GROUND, 179, 187, 57, 59)     # pit floor, four rows down
+    fill(GROUND, 164, 258, 53, 55)
+    clear(180, 186, 53, 55)
+    fill(GROUND, 179, 187, 56, 58)     # pit floor, three rows down
     fill(GROUND, 196, 210, 49, 52)     # mesa, four rows up
     fill(PLANK, 214, 217, 45, 45)      # shelf above the plateau, reached from the mesa
     fill(STONE, 225, 226, 50, 52)      # pillar to hop over

@@ -19,8 +19,8 @@ class ResourceManagerTest : public GLTest {};
 // Writes a width x height PNG of one colour with the given channel count.
 std::string solidPng(const std::string& name, int width, int height, int channels,
                      const unsigned char* colour) {
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), colour, colour + channels);
+    std::vector<unsigned char> pixels(width * height * channels);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colour[i % channels];
     std::string path = scratchFile(name, "");
     EXPECT_NE(stbi_write_png(path.c_str(), width, height, channels, pixels.data(), 0), 0);
     return path;

@@ -166,8 +166,9 @@ private:
         return {blocks, 1000.0 * ms[0], 1000.0 * ms[2], s.step};
     }
 
-    // Cost per extra block between consecutive sizes; linear while every
-    // interval stays within 1.5x of the first. Says where it stops being so.
+    // Cost per extra block between consecutive sizes; at most linear while no
+    // interval costs more than 1.5x the first (a falling cost per block is
+    // cheaper than linear). Says where growth turns faster than that.
     bool linear(const std::vector<GrowthPoint>& points, double GrowthPoint::*figure,
                 const char* what, const char* unit) {
         std::vector<double> slopes;
@@ -180,14 +181,14 @@ private:
                          slopes[i], unit);
         for (std::size_t i = 1; i < slopes.size(); ++i) {
             const double change = slopes[i] / slopes[0];
-            if (slopes[0] > 0 && change <= 1.5 && change >= 1 / 1.5) continue;
-            std::fprintf(out, "\n    not flat: from %zu to %zu blocks an extra block costs %.2fx"
+            if (slopes[0] > 0 && change <= 1.5) continue;
+            std::fprintf(out, "\n    faster than linear: from %zu to %zu blocks an extra block costs %.2fx"
                               " what it did from %zu to %zu\n",
                          points[i].blocks, points[i + 1].blocks, change, points[0].blocks,
                          points[1].blocks);
             return false;
         }
-        std::fprintf(out, "  (flat: linear growth)\n");
+        std::fprintf(out, "  (at most linear growth)\n");
         return true;
     }
 

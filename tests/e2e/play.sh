@@ -52,8 +52,9 @@ patch_shift() {
   echo "$(( ax + ${at%,*} - px )) $(( ay + ${at#*,} - py )) $misfit"
 }
 
-# Left-right shift of the ground under and around the player (rows below its feet).
-terrain_shift_x() { patch_shift "$1" "$2" 520x113+700+887 1920x113+0+887; }
+# Left-right shift of the ground under and around the player: rows below its
+# feet, within the three rows of floor so no sky or drifting cloud gets in.
+terrain_shift_x() { patch_shift "$1" "$2" 520x88+700+887 1920x88+0+887; }
 
 # Up-down shift of the ground right under the player's sprite.
 terrain_shift_y() { patch_shift "$1" "$2" 192x33+864+887 192x193+864+887; }

@@ -4,7 +4,9 @@
 A table of small maps in every format and encoding Tiled writes, each of
 which must give the same terrain map, and a table of bad maps, each of which
 must give one line naming the file (and the cell), a failing exit status and
-an untouched output.
+an untouched output. Then the shipped map: its terrain.txt is exactly its
+conversion, and Tiled's own writer re-saving it as TMX and as JSON changes
+nothing.
 
 Run with /usr/bin/python3 from anywhere; ctest runs it.
 """
@@ -16,13 +18,14 @@ import os
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONVERTER = os.path.join(ROOT, "tools", "level_from_tiled.py")
+SHIPPED_MAP = os.path.join(ROOT, "terrainFile", "terrain.tmx")
+SHIPPED_TEXT = os.path.join(ROOT, "terrainFile", "terrain.txt")
 SHEET = os.path.join(ROOT, "art", "terrain", "dirt.png")
 
 # The level every good case describes, as map codes.
@@ -329,6 +332,37 @@ class ConverterTable(Scratch):
                 self.assertEqual(result.stdout, "")
                 self.assertEqual(text, SENTINEL, "the output was changed")
                 self.assertEqual(os.listdir(out_dir), ["terrain.txt"], "a temporary file is left")
+
+
+class ShippedLevel(Scratch):
+    def shipped_text(self):
+        with open(SHIPPED_TEXT) as f:
+            return f.read()
+
+    def converted(self, map_path):
+        out = os.path.join(self.dir, "converted.txt")
+        result = run(map_path, out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(out) as f:
+            return f.read()
+
+    def test_terrain_txt_is_the_conversion_of_the_shipped_map(self):
+        self.assertEqual(self.converted(SHIPPED_MAP), self.shipped_text(),
+                         "terrain.txt and terrain.tmx differ: run the converter")
+
+    def test_tiled_resaving_the_map_as_tmx_and_json_changes_nothing(self):
+        tiled = shutil.which("tiled")
+        self.assertIsNotNone(tiled, "Tiled is not installed (scripts/install-deps.sh installs it)")
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        env.setdefault("XDG_RUNTIME_DIR", self.dir)
+        for fmt, name in (("tmx", "resaved.tmx"), ("json", "resaved.json")):
+            with self.subTest(fmt):
+                out = os.path.join(self.dir, name)
+                done = subprocess.run([tiled, "--export-map", fmt, SHIPPED_MAP, out], env=env,
+                                      capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertTrue(os.path.exists(out), done.stderr)
+                self.assertEqual(self.converted(out), self.shipped_text())
 
 
 if __name__ == "__main__":

@@ -131,6 +131,7 @@ SCARF, SCARF_D, SCARF_L = (222, 58, 52), (150, 32, 42), (255, 124, 92)
 EYE, EYE_W, BLUSH, MOUTH = (24, 20, 34), (255, 255, 255), (244, 150, 140), (150, 62, 60)
 
 HIP_Y = 35.0
+BOOT_TOE, BOOT_HEEL = 3.2, 1.6
 THIGH, SHIN = 5.5, 5.2
 UPPER_ARM, FOREARM = 4.4, 4.0
 TORSO_LEN = 7.2
@@ -145,13 +146,16 @@ def add(a, b):
     return (a[0] + b[0], a[1] + b[1])
 
 
-def draw_leg(cv, hip, thigh_a, knee_k, back):
+def draw_leg(cv, hip, thigh_a, knee_k, back, sole_tilt=1.0):
+    """sole_tilt: how far the boot's sole turns with the shin (0 keeps it flat)."""
     knee = add(hip, vec(thigh_a, THIGH))
     shin_a = thigh_a - knee_k
     ankle = add(knee, vec(shin_a, SHIN))
-    fwd = (math.cos(shin_a), -math.sin(shin_a))
-    toe = (ankle[0] + fwd[0] * 2.6, ankle[1] + fwd[1] * 2.6)
-    heel = (ankle[0] - fwd[0] * 0.6, ankle[1] - fwd[1] * 0.6)
+    fwd = (math.cos(shin_a * sole_tilt), -math.sin(shin_a * sole_tilt))
+    # sturdy boots, long at toe and heel, so the feet reach the ends of the
+    # collision box (art pixels 12.5 to 35.5) when the explorer stands
+    toe = (ankle[0] + fwd[0] * BOOT_TOE, ankle[1] + fwd[1] * BOOT_TOE)
+    heel = (ankle[0] - fwd[0] * BOOT_HEEL, ankle[1] - fwd[1] * BOOT_HEEL)
     leg = capsule(hip, knee, 2.2) | capsule(knee, ankle, 2.0)
     boot = capsule(heel, toe, 1.7) | capsule(ankle, add(ankle, vec(shin_a, -1.5)), 2.0)
     leg -= boot
@@ -281,8 +285,9 @@ def player_frame(pose):
                     pose.get("scarf_phase", 0.0), pose.get("scarf_len", 5))
     shoulder_back = add(add(top_hip, vec(math.pi - lean, TORSO_LEN - 1.5)), (-1.0, 0))
     draw_arm(cv, shoulder_back, *pose["arm_back"], back=True)
-    draw_leg(cv, (hip[0] - 0.8, hip[1]), *pose["leg_back"], back=True)
-    draw_leg(cv, (hip[0] + 0.8, hip[1]), *pose["leg_front"], back=False)
+    tilt = pose.get("sole_tilt", 1.0)
+    draw_leg(cv, (hip[0] - 0.8, hip[1]), *pose["leg_back"], back=True, sole_tilt=tilt)
+    draw_leg(cv, (hip[0] + 0.8, hip[1]), *pose["leg_front"], back=False, sole_tilt=tilt)
     neck = draw_torso(cv, top_hip, lean)
     draw_head(cv, add(neck, (0.8, 0.0)), pose.get("blink", False), pose.get("hair_lift", 0))
     draw_scarf_wrap(cv, add(neck, (0.4, 0.6)), lean)
@@ -307,7 +312,7 @@ def walk_pose(i):
         return (a, k)
     c = math.cos(2 * math.pi * p)
     return {
-        "lean": 0.06,
+        "lean": 0.06, "hip_dx": -1.0,
         "leg_front": leg(p), "leg_back": leg(p + 0.5),
         "arm_front": (-0.55 * c, 0.35), "arm_back": (0.55 * c, 0.35),
         "scarf_droop": 0.35, "scarf_wave": 0.9, "scarf_phase": p * 2 * math.pi,
@@ -340,8 +345,9 @@ def idle_pose(i):
     breath = [0, 0, 1, 1, 1, 0][i]
     sway = [0.0, 0.03, 0.08, 0.1, 0.06, 0.02][i]
     return {
-        "lean": 0.0, "breath": breath,
-        "leg_front": (0.13, 0.04), "leg_back": (-0.13, 0.04),
+        "lean": 0.0, "breath": breath, "hip_dx": -1.0,
+        # a wide stance: one boot forward, one back, under both ends of the box
+        "leg_front": (0.5, 0.04), "leg_back": (-0.5, 0.04), "sole_tilt": 0.0,
         "arm_front": (0.12 + sway, 0.2), "arm_back": (-0.1 - sway, 0.2),
         "blink": i == 4,
         "scarf_droop": 0.75, "scarf_wave": 0.5, "scarf_phase": i * math.pi / 3, "scarf_len": 4,

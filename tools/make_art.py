@@ -794,6 +794,13 @@ def tile_codes(m):
             return False
         return m[r][c] is not None
 
+    def buried(r, c):
+        """Solid cells above (r, c) up to the nearest air."""
+        k = 0
+        while r - k - 1 >= 0 and m[r - k - 1][c] is not None:
+            k += 1
+        return k
+
     rows = []
     for r in range(H):
         row = []
@@ -824,8 +831,10 @@ def tile_codes(m):
                 code = 7
             elif not right:
                 code = 8
-            else:
+            elif buried(r, c) < 5:
                 code = 5 if h % 9 == 0 else 6 if h % 7 == 0 else 4
+            else:
+                code = 5 if h % 6 == 0 else 4 if h % 4 == 0 else 6   # darker deep down
             row.append(code)
         rows.append(row)
     return rows

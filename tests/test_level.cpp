@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <queue>
 #include <set>
 #include <sstream>
@@ -51,8 +50,8 @@ struct Level {
     float left(int c) const { return 32.0f * float(c) * 0.99f; }
 };
 
-Level loadLevel(const char* path = kMapPath) {
-    std::ifstream in(path);
+Level loadLevel() {
+    std::ifstream in(kMapPath);
     Level level;
     level.cells = readTerrainMap(in);
     level.rows = int(level.cells.size());
@@ -318,7 +317,7 @@ protected:
         {Jump::AtOnce, -1},    {Jump::AtOnce, 12}, {Jump::AtOnce, 25},
     };
 
-    // Where a move from place `from` ends, or -1 when it goes wrong.
+    // Plays every move from place `from` and records the places they end on.
     static void explore(int from, const Player& pristine) {
         const Segment& s = places[from];
         World* world = worldAround(s);
@@ -332,7 +331,8 @@ protected:
 
     // One move: walking or running in direction dir from the place's far end
     // (a standing jump: from its near end), until the player has been in the
-    // air, landed and come to rest.
+    // air, landed and come to rest. Gives the place it rests on, or -1 when a
+    // wall stops it or it hangs on one.
     static int play(const World& world, const Segment& s, const Player& pristine, int dir,
                     bool run, Move move) {
         Player standIn = pristine;
@@ -414,8 +414,8 @@ protected:
         const float boxLeft = player.Position.x + 50, boxRight = player.Position.x + 142;
         const int row = int((player.Position.y + kPlayerSize.y) / kRowHeight);
         for (int c = 0; c < level.cols; ++c)
-            if (level.solid(row, c) &&
-                (level.left(c) + 32 == boxLeft || level.left(c) == boxRight))
+            if (level.solid(row, c) && (std::abs(level.left(c) + 32 - boxLeft) < 0.01f ||
+                                        std::abs(level.left(c) - boxRight) < 0.01f))
                 return true;
         return false;
     }
@@ -435,6 +435,8 @@ protected:
         return -1;
     }
 
+    // The places the moves lead to from `from`; backwards, the places from
+    // which they lead to it.
     static std::vector<bool> reached(int from, bool backwards) {
         std::vector<bool> seen(places.size(), false);
         std::vector<int> todo{from};

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws every sprite sheet of the game and writes the level map.
+"""Draws every sprite sheet of the game and, when asked, the level's first map.
 
 Run from the repository root:
     /usr/bin/python3 tools/make_art.py [--new-level] [--preview DIR]

@@ -552,6 +552,7 @@ protected:
             if (cols.empty()) continue;
             float groundLine = 0;
             for (int c : cols) groundLine = std::max(groundLine, kRowHeight * float(tops[c]) + 4);
+            const std::vector<int> near[2] = {columnsAt(wx - 4), columnsAt(wx + 4)};
             for (int y = 0; y < int(kScreenH); ++y) {
                 const float wy = offset.y + float(y) + 0.5f;
                 const Rgba& p = image[size_t(int(kScreenH) - 1 - y) * size_t(kScreenW) + size_t(x)];
@@ -562,7 +563,7 @@ protected:
                         t.firstHole = "screen (" + std::to_string(x) + ", " + std::to_string(y) +
                                       "), world (" + std::to_string(wx) + ", " +
                                       std::to_string(wy) + ")";
-                } else if (clearOfBlocks(wx, wy)) {
+                } else if (clearOfBlocks(near, wy)) {
                     ++t.air;
                     t.skyInAir += isSky;
                 }
@@ -571,13 +572,14 @@ protected:
         return t;
     }
 
-    // Open air with no block within 4 px.
-    bool clearOfBlocks(float wx, float wy) const {
-        for (float dx : {-4.0f, 4.0f})
+    // Open air with no block within 4 px: near holds the columns 4 px to
+    // either side of the point.
+    bool clearOfBlocks(const std::vector<int> (&near)[2], float wy) const {
+        for (const std::vector<int>& cols : near)
             for (float dy : {-4.0f, 4.0f}) {
                 const int r = int(std::floor((wy + dy) / kRowHeight));
                 if (r < 0) continue;
-                for (int c : columnsAt(wx + dx))
+                for (int c : cols)
                     if (r >= level.rows || !open[r][c]) return false;
             }
         return true;

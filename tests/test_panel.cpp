@@ -6,6 +6,7 @@
 // and drawn by Game::renderImgui through the real backends.
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,7 +61,7 @@ Game& panelGame() {
     }();
     if (!game->ok()) {
         ADD_FAILURE() << "no game window (is DISPLAY set?)";
-        std::abort();
+        std::exit(1);  // the tests cannot run; exit still removes the scratch folder
     }
     return *game;
 }

@@ -24,6 +24,16 @@ Function realGlfw(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// An X server resets when its last client leaves and refuses connections
+// meanwhile; a connection of the program's own, held throughout, keeps the
+// display up between the games these tests start and stop. (libX11 is loaded
+// with GLFW.)
+void* holdDisplay() {
+    auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    return open != nullptr ? open(nullptr) : nullptr;
+}
+void* const heldDisplay = holdDisplay();
+
 bool failGLLookups = false;
 
 // What had been released when glfwDestroyWindow was called.

@@ -198,7 +198,9 @@ protected:
         game.player->spriteUVs = {0, 1, 1, 0};
         game.world = new World(scratchFile("two-blocks.txt", twoBlockMap()).c_str(), {32, 32});
         ASSERT_EQ(game.world->objects.size(), 2u);
-        for (Object* block : game.world->objects) block->sprite = solid(kTerrain);
+        // The blocks share the scene's own load of the terrain sheet: repaint it.
+        Rgba terrain = kTerrain;
+        game.world->Sprite.generate(1, 1, terrain.data());
         game.background->clouds = {
             // On screen (700, 600) to (1000, 800), behind both blocks and the player.
             solidCloud({1100, 700}, {300, 200}, kFirstCloud),

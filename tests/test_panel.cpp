@@ -277,7 +277,7 @@ namespace {
 struct SteerCase {
     const char* name;
     int key;
-    float playerH, playerV, enemyH, enemyV;  // after one step of 1/60 s
+    float playerH, playerV, enemyH, enemyV;  // after one step
     bool closes;
 };
 
@@ -293,7 +293,7 @@ TEST_F(PanelTest, KeysStillSteerWhileThePanelHasTheKeyboard) {
     frames(2);
     ASSERT_TRUE(ImGui::GetIO().WantCaptureKeyboard);
 
-    const float dt = 1.0f / 60, step = 1600 * dt;
+    const float dt = 1.0f / 120, step = 1600 * dt;  // one simulation step
     const SteerCase cases[] = {
         {"D", GLFW_KEY_D, step, 0, step, 0, false},
         {"A", GLFW_KEY_A, -step, 0, -step, 0, false},

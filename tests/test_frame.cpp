@@ -27,7 +27,7 @@ struct Assembled {
     Player* player = nullptr;
     Enemy* enemy = nullptr;
     World* world = nullptr;
-    Background* background = nullptr;
+    std::vector<Cloud*> clouds;
     glm::vec2 playerPosition, playerSize, enemyPosition, enemySize;
     std::map<std::string, Shader> shaders;
     std::map<std::string, Texture> textures;
@@ -44,9 +44,9 @@ Game& theGame() {
         testing::internal::CaptureStdout();  // the clouds' tile-sheet lines
         made->init();
         testing::internal::GetCapturedStdout();
-        assembled = {made->player,           made->enemy,          made->world,
-                     made->background,       made->player->Position, made->player->Size,
-                     made->enemy->Position,  made->enemy->Size,     ResourceManager::Shaders,
+        assembled = {made->player,          made->enemy,           made->world,
+                     made->background->clouds, made->player->Position, made->player->Size,
+                     made->enemy->Position, made->enemy->Size,      ResourceManager::Shaders,
                      ResourceManager::Textures};
         glGetIntegerv(GL_CURRENT_PROGRAM, &assembled.programInUse);
         return made;
@@ -93,8 +93,7 @@ TEST(AssemblyTest, CharactersStartAtTheirPlaces) {
     EXPECT_EQ(assembled.enemyPosition, glm::vec2(100, 2100));
     EXPECT_EQ(assembled.enemySize, glm::vec2(96, 96));
     ASSERT_NE(assembled.world, nullptr);
-    ASSERT_NE(assembled.background, nullptr);
-    EXPECT_EQ(assembled.background->clouds.size(), 50u);
+    EXPECT_EQ(assembled.clouds.size(), 50u);
 }
 
 TEST(AssemblyTest, RegistryHoldsTheShaderInUseAndEachSheetUnderItsNameAndFile) {
@@ -114,7 +113,7 @@ TEST(AssemblyTest, RegistryHoldsTheShaderInUseAndEachSheetUnderItsNameAndFile) {
         {"dirtSheet", "../art/terrain/dirt.png", assembled.world->Sprite.ID},
         // Every cloud loads the sheet again under one name: the last load stays.
         {"cloudSheet", "../art/background/CloudsBDayZorvellin.png",
-         assembled.background->clouds.back()->Sprite.ID},
+         assembled.clouds.back()->Sprite.ID},
     };
     for (const SheetCase& sheet : sheets) {
         SCOPED_TRACE(sheet.name);
@@ -123,7 +122,7 @@ TEST(AssemblyTest, RegistryHoldsTheShaderInUseAndEachSheetUnderItsNameAndFile) {
         EXPECT_EQ(registered.ID, sheet.ownersTexture);
         EXPECT_TRUE(holdsPicture(registered, sheet.file));
     }
-    for (const Cloud* cloud : assembled.background->clouds)
+    for (const Cloud* cloud : assembled.clouds)
         EXPECT_TRUE(holdsPicture(cloud->Sprite, "../art/background/CloudsBDayZorvellin.png"));
 }
 

@@ -3,6 +3,8 @@
 // by Game::render and by the whole frame into a 1920 x 1080 target and read
 // back, so that the draw order, both cameras and the model reset show.
 
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>

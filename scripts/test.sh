@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain
-# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer. GL
-# tests get a private Xvfb when no display is set.
+# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
+# fuzzes the map reader for 30 s. GL tests get a private Xvfb when no display
+# is set. Each build's test output is shown and kept in its folder (ctest.log),
+# the fuzzer's goes to build-fuzz/fuzz.log; a short summary ends the output and
+# the status is non-zero when anything failed. BUILD_JOBS sets the number of
+# parallel build jobs (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${BUILD_JOBS:-$(nproc)}
 
 build() {  # folder, extra cmake arguments...
   local dir=$1; shift
@@ -22,11 +26,41 @@ build build-asan -DSANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-./scripts/with-display.sh bash -c '
-  set -e
-  ctest --test-dir build --output-on-failure
-  ctest --test-dir build-asan --output-on-failure
-'
+run_tests() {  # build folder
+  ./scripts/with-display.sh ctest --test-dir "$1" --output-on-failure 2>&1 | tee "$1/ctest.log"
+}
 
+passed=0 failed=0 skipped=0
+# One summary line from a build's ctest log, adding its counts to the totals.
+tally() {  # label, build folder
+  local log=$2/ctest.log line total fails skips
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1 || true)
+  if [ -z "$line" ]; then
+    echo "  $1: no result, ctest did not finish ($log)"
+    failed=$((failed + 1))
+    return
+  fi
+  total=${line##* }
+  fails=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  skips=$(grep -cE '\(Skipped\)$' "$log" || true)
+  passed=$((passed + total - fails - skips)) failed=$((failed + fails)) skipped=$((skipped + skips))
+  echo "  $1: $((total - fails - skips)) of $total tests passed, $fails failed, $skips skipped ($log)"
+}
+
+status=0
+run_tests build || status=1
+run_tests build-asan || status=1
 # The map reader takes arbitrary bytes from disk: a bounded fuzzing run.
-./scripts/fuzz.sh 30
+fuzz_status=0
+fuzzing=$(./scripts/fuzz.sh 30) || fuzz_status=$?
+[ "$fuzz_status" -eq 0 ] || status=1
+
+echo
+echo "Summary"
+tally "plain build" build
+tally "ASan+UBSan build" build-asan
+echo "  $fuzzing"
+# The fuzzing run counts as one test.
+if [ "$fuzz_status" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+echo "tests: $passed passed, $failed failed, $skipped skipped"
+exit "$status"

@@ -1,11 +1,14 @@
 // The cloud backdrop: where and how the fifty clouds are scattered, how each
 // cloud drifts, and which pixels and sheet tiles a drawn cloud covers.
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -99,6 +102,45 @@ TEST_F(BackgroundTest, ScatteredCloudsKeepToTheirRanges) {
     EXPECT_EQ(shapes, (std::set<int>{0, 1, 2, 3}));
     EXPECT_EQ(speedClasses, (std::set<int>{0, 1, 2}));
     EXPECT_EQ(factors.size(), 6u);
+}
+
+// Each cloud's place, size and speed, in creation order.
+std::vector<glm::vec4> layout(const std::vector<Cloud*>& clouds) {
+    std::vector<glm::vec4> all;
+    for (const Cloud* c : clouds) all.push_back({c->pos, c->size.x, c->speed});
+    return all;
+}
+
+struct Sky {
+    std::time_t clock;  // the calendar second when it was built
+    bool sameSecond;    // the clock did not move while it was built
+    std::vector<glm::vec4> clouds;
+};
+
+// A backdrop built after a fixed seed: any difference comes from its own seeding.
+Sky skyNow() {
+    srand(1);
+    const std::time_t before = time(nullptr);
+    testing::internal::CaptureStdout();
+    Background sky;
+    testing::internal::GetCapturedStdout();
+    const std::time_t after = time(nullptr);
+    return {before, before == after, layout(sky.clouds)};
+}
+
+TEST_F(BackgroundTest, SkyIsSeededFromTheClock) {
+    const Sky first = skyNow();
+    while (time(nullptr) == first.clock) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const Sky second = skyNow();
+    EXPECT_NE(first.clouds, second.clouds) << "two skies a second apart are the same";
+    int checked = 0;
+    for (const Sky& sky : {first, second}) {
+        if (!sky.sameSecond) continue;
+        EXPECT_EQ(layout(scatterQuietly(unsigned(sky.clock))), sky.clouds)
+            << "not the sky of the seed " << sky.clock;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "the clock moved during both builds";
 }
 
 TEST_F(BackgroundTest, BuildingTheSkyWritesTwoLinesPerCloud) {

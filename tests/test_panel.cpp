@@ -5,7 +5,11 @@
 // GLFW backend has polled the (idle) system pointer, and every frame is built
 // and drawn by Game::renderImgui through the real backends.
 
+#include <dlfcn.h>
+
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +20,7 @@
 #include <imgui_internal.h>
 
 #include "game/game.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -60,7 +65,7 @@ Game& panelGame() {
     }();
     if (!game->ok()) {
         ADD_FAILURE() << "no game window (is DISPLAY set?)";
-        std::abort();
+        std::exit(1);  // the tests cannot run; exit still removes the scratch folder
     }
     return *game;
 }
@@ -69,6 +74,7 @@ struct SliderCase {
     const char* label;  // as shown
     float& (*field)(Player&);
     bool rightIsLarger;
+    float left, right;  // the values at the slider's two ends
 };
 
 float& positionY(Player& p) { return p.Position.y; }
@@ -82,15 +88,15 @@ float& hAcceleration(Player& p) { return p.hAcceleration; }
 float& hDeacceleration(Player& p) { return p.hDeacceleration; }
 
 const SliderCase kSliders[] = {
-    {"Height", positionY, true},
-    {"Height", positionX, true},
-    {"MaxGrav", maxGravity, true},
-    {"Grav", gravity, true},
-    {"Leg boi", jumpStrength, false},  // 0 at the left end, -3000 at the right
-    {"maxWalki", maxWalkingSpeed, true},
-    {"maxriunnkmmm", maxRunningSpeed, true},
-    {"walkaccilatraion oui", hAcceleration, true},
-    {"walkdeaccilatraion oui", hDeacceleration, true},
+    {"Height", positionY, true, 0, 4000},
+    {"Height", positionX, true, 0, 4000},
+    {"MaxGrav", maxGravity, true, 0, 4000},
+    {"Grav", gravity, true, 0, 2000},
+    {"Leg boi", jumpStrength, false, 0, -3000},  // 0 at the left end, -3000 at the right
+    {"maxWalki", maxWalkingSpeed, true, 0, 10000},
+    {"maxriunnkmmm", maxRunningSpeed, true, 0, 10000},
+    {"walkaccilatraion oui", hAcceleration, true, 0, 10000},
+    {"walkdeaccilatraion oui", hDeacceleration, true, 0, 5000},
 };
 
 std::vector<float> tunedFields(Player& player) {
@@ -249,6 +255,92 @@ TEST_F(PanelTest, ASizeTheUserGivesThePanelStays) {
     EXPECT_EQ(panel().SizeFull.y, 200);
     ImGui::SetWindowSize("quarrydelve", opened);
     frames(3);
+}
+
+TEST_F(PanelTest, EachSliderSpansItsRangeLinearly) {
+    ImGuiWindow& window = panel();
+    std::vector<std::pair<ImGuiID, float>> rows =
+        widgetRows(window.Pos.x + window.WindowPadding.x + 4);
+    ASSERT_EQ(rows.size(), 9u);
+    auto [left, right] = sliderEnds(rows[0].first, rows[0].second);
+    ASSERT_GT(right - left, 40.0f);
+    const float middle = (left + right) / 2, quarter = (right - left) / 4;
+    for (size_t i = 0; i < 9; ++i) {
+        const SliderCase& slider = kSliders[i];
+        SCOPED_TRACE("slider " + std::to_string(i + 1) + " " + slider.label);
+        resetPlayer();
+        const float y = rows[i].second;
+        auto pressAt = [&](float x) { return drag({x, y}, {x, y}, slider).first; };
+        EXPECT_EQ(pressAt(left), slider.left);
+        EXPECT_EQ(pressAt(right), slider.right);
+        // Two pixels' worth of value: the pointer lands on whole pixels.
+        const float slack = 2 * std::fabs(slider.right - slider.left) / (right - left - 20);
+        const float atMiddle = pressAt(middle);
+        EXPECT_NEAR(atMiddle, (slider.left + slider.right) / 2, slack);
+        EXPECT_NEAR(pressAt(middle + quarter) - atMiddle, atMiddle - pressAt(middle - quarter),
+                    slack)
+            << "equal moves of the pointer give equal changes";
+    }
+}
+
+// Keys the game reads, held by the test (the system's key state for the rest).
+std::set<int> heldKeys;
+
+}  // namespace
+
+extern "C" int glfwGetKey(GLFWwindow* window, int key) {
+    static auto real = reinterpret_cast<int (*)(GLFWwindow*, int)>(dlsym(RTLD_NEXT, "glfwGetKey"));
+    return heldKeys.count(key) != 0 ? GLFW_PRESS : real(window, key);
+}
+
+namespace {
+
+struct SteerCase {
+    const char* name;
+    int key;
+    float playerH, playerV, enemyH, enemyV;  // after one step
+    bool closes;
+};
+
+TEST_F(PanelTest, KeysStillSteerWhileThePanelHasTheKeyboard) {
+    if (game.enemy == nullptr) game.enemy = new Enemy({100, 2100}, {96, 96});
+    if (game.world == nullptr) game.world = new World(missingFile("terrain.txt").c_str(), {32, 32});
+    // Holding the pointer down on a slider gives the panel the keyboard.
+    ImGuiWindow& window = panel();
+    const float x = window.Pos.x + window.WindowPadding.x + 4;
+    input.mouse = {x, widgetRows(x)[2].second};
+    frames(1);
+    input.pressed = true;
+    frames(2);
+    ASSERT_TRUE(ImGui::GetIO().WantCaptureKeyboard);
+
+    const float dt = 1.0f / 120, step = 1600 * dt;  // one simulation step
+    const SteerCase cases[] = {
+        {"D", GLFW_KEY_D, step, 0, step, 0, false},
+        {"A", GLFW_KEY_A, -step, 0, -step, 0, false},
+        {"S", GLFW_KEY_S, 0, 0, 0, step, false},
+        {"W", GLFW_KEY_W, 0, 0, 0, -step, false},
+        {"Space", GLFW_KEY_SPACE, 0, -800 + step, 0, 0, false},
+        {"Escape", GLFW_KEY_ESCAPE, 0, 0, 0, 0, true},
+    };
+    for (const SteerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& player = *game.player;
+        Enemy& enemy = *game.enemy;
+        player.hSpeed = player.vSpeed = enemy.hSpeed = enemy.vSpeed = 0;
+        player.onGround = 1;  // standing, so Space may jump
+        heldKeys = {c.key};
+        game.handleEvents(dt);
+        heldKeys.clear();
+        EXPECT_FLOAT_EQ(player.hSpeed, c.playerH);
+        EXPECT_FLOAT_EQ(player.vSpeed, c.playerV);
+        EXPECT_FLOAT_EQ(enemy.hSpeed, c.enemyH);
+        EXPECT_FLOAT_EQ(enemy.vSpeed, c.enemyV);
+        EXPECT_EQ(glfwWindowShouldClose(game.window) != 0, c.closes);
+        glfwSetWindowShouldClose(game.window, 0);
+    }
+    input.pressed = false;
+    frames(1);
 }
 
 TEST_F(PanelTest, HoveringWithoutPressingChangesNothing) {

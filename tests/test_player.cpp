@@ -116,6 +116,15 @@ TEST_F(PlayerTest, JumpFrameFollowsTheVerticalSpeed) {
     }
 }
 
+TEST_F(PlayerTest, JumpStripIsOneFrameWhereverTheClockStands) {
+    player.vSpeed = 0;  // phase frame 113
+    for (float clock : {0.0f, 1.5f, 7.25f, 13.9f, 101.0f}) {
+        player.animTime = clock;
+        EXPECT_EQ(frameOf(Player::JUMP), 113) << "clock at " << clock;
+        EXPECT_EQ(player.numTiles, 1);
+    }
+}
+
 TEST_F(PlayerTest, GroundStripsShareOneClock) {
     struct Case {
         int state;

@@ -84,6 +84,22 @@ TEST_F(ResourceManagerTest, ThreeChannelPictureGetsOpaqueAlpha) {
     EXPECT_EQ(firstTexel(texture), (Rgba{0, 200, 0, 255}));
 }
 
+TEST_F(ResourceManagerTest, PictureIsUploadedTopRowFirst) {
+    // Two columns by three rows: red, green and blue rows from the top down.
+    const unsigned char rows[3][2][4] = {{{255, 0, 0, 255}, {255, 0, 0, 255}},
+                                         {{0, 255, 0, 255}, {0, 255, 0, 255}},
+                                         {{0, 0, 255, 255}, {0, 0, 255, 255}}};
+    const std::string path = scratchFile("rows.png", "");
+    ASSERT_NE(stbi_write_png(path.c_str(), 2, 3, 4, rows, 0), 0);
+    Texture texture = ResourceManager::LoadTexture(path.c_str(), "rows");
+    std::vector<Rgba> texels(6);
+    texture.bind();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(texels[0], (Rgba{255, 0, 0, 255})) << "first row stored: the picture's top";
+    EXPECT_EQ(texels[2], (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(texels[5], (Rgba{0, 0, 255, 255})) << "last row stored: the picture's bottom";
+}
+
 TEST_F(ResourceManagerTest, MissingShaderFileIsReportedByTheCompilerNotTheReader) {
     const std::string fragment = scratchFile(
         "ok.frag", "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");

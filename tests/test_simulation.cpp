@@ -215,6 +215,124 @@ TEST_F(StepTest, PlayerLandsJumpsWalksAndStopsAtAWall) {
     expectStanding(*player);
 }
 
+enum Speed { PlayerH, EnemyH, EnemyV };
+
+struct LimitCase {
+    const char* name;
+    KeyState keys;
+    Speed speed;
+    float start, first;  // speed before and after the first step
+    float limit;         // signed: the side the keys push to
+};
+
+// The enemy has a limit and an acceleration of its own on both axes: 200 and
+// 1000, against the player's 300 (walking) and 1600.
+TEST_F(StepTest, HeldKeysReachTheLimitFromAnySpeedAndAlternateThere) {
+    const float playerStep = 1600 * frame, enemyStep = 1000 * frame;
+    const LimitCase cases[] = {
+        {"A, player moving right", held({A}), PlayerH, 250, 250 - playerStep, -300},
+        {"A, player beyond the limit", held({A}), PlayerH, -1000, -300, -300},
+        {"A and W, player", held({A, W}), PlayerH, -299, -299 - playerStep, -300},
+        {"A, enemy", held({A}), EnemyH, 100, 100 - enemyStep, -200},
+        {"D, enemy moving left", held({D}), EnemyH, -500, -500 + enemyStep, 200},
+        {"D, enemy beyond the limit", held({D}), EnemyH, 450, 200, 200},
+        {"W, enemy falling", held({W}), EnemyV, 150, 150 - enemyStep, -200},
+        {"A and W, enemy rising too fast", held({A, W}), EnemyV, -900, -200, -200},
+        {"S, enemy", held({S}), EnemyV, 0, enemyStep, 200},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        player = new Player({900, 1500}, {192, 192});
+        enemy = new Enemy({100, 2100}, {96, 96});
+        enemy->maxSpeed = 200;
+        enemy->hAcceleration = 1000;
+        float& speed = c.speed == PlayerH  ? player->hSpeed
+                       : c.speed == EnemyH ? enemy->hSpeed
+                                           : enemy->vSpeed;
+        speed = c.start;
+        step(c.keys);
+        EXPECT_FLOAT_EQ(speed, c.first);
+        const float increment = c.speed == PlayerH ? playerStep : enemyStep;
+        const float beyond = c.limit + (c.limit > 0 ? increment : -increment);
+        std::vector<float> seen;
+        for (int k = 0; k < 300; ++k) {
+            step(c.keys);
+            seen.push_back(speed);
+            // Never more than one increment past the limit.
+            if (c.limit > 0)
+                ASSERT_LE(speed, beyond + 1e-3f) << "step " << k;
+            else
+                ASSERT_GE(speed, beyond - 1e-3f) << "step " << k;
+        }
+        // At the limit the strict test lets one increment through every other step.
+        const float last = seen[299], before = seen[298];
+        EXPECT_TRUE((last == c.limit && before == beyond) || (last == beyond && before == c.limit))
+            << before << ", " << last;
+    }
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<glm::ivec2> blocks;  // (row, column) of each block
+    glm::vec2 start;                 // the player's position before the step
+    glm::vec2 end;                   // after it: the later block's correction
+};
+
+// Two blocks touch the player's box in one pass and would put it in different
+// places: blocks come in map order, row by row, and the later one wins.
+TEST_F(StepTest, CollisionPassGoesInMapOrderAndTheLastCorrectionWins) {
+    const OrderCase cases[] = {
+        // Side hits on both sides, one row: the block on the right comes later
+        // and leaves the box's right side on its left face (411.84).
+        {"one row", {{5, 10}, {5, 13}}, {284.32f, 60}, {411.84f - 142, 60 + 1600 * frame * frame}},
+        // The left block one row lower comes later: box's left side on its
+        // right face (348.8), although its column comes first.
+        {"left block a row lower", {{6, 10}, {5, 13}}, {284.32f, 60},
+         {348.8f - 50, 60 + 1600 * frame * frame}},
+        // A head bump on row 1 and a landing on row 5 in one column: the landing
+        // comes later and puts the box's bottom on its top (160).
+        {"one column", {{1, 11}, {5, 11}}, {284.32f, -9}, {284.32f, 160 - 192}},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string map;
+        for (int i = 0; i < 7; ++i) {
+            for (int j = 0; j < 14; ++j) {
+                bool block = false;
+                for (glm::ivec2 cell : c.blocks) block = block || (cell.x == i && cell.y == j);
+                map += block ? "1 " : "0 ";
+            }
+            map += "\n";
+        }
+        load(std::string("order-") + std::to_string(&c - cases) + ".txt", map);
+        player = new Player(c.start, {192, 192});
+        step({});
+        EXPECT_FLOAT_EQ(player->Position.x, c.end.x);
+        EXPECT_FLOAT_EQ(player->Position.y, c.end.y);
+    }
+}
+
+// The animation runs after the pass: the step that lands the player still
+// shows a jump frame, and the one of the speed the landing left (0), not the
+// fall's.
+TEST_F(StepTest, LandingStepShowsTheJumpFrameOfTheLandedSpeed) {
+    load("landing.txt", floorAndWall());
+    player->Position = {141, 50};
+    float falling = 0;
+    for (int k = 0; k < 120 && player->onGround == 0; ++k) {
+        falling = player->vSpeed;
+        step({});
+    }
+    ASSERT_NE(player->onGround, 0);
+    ASSERT_GT(falling, 200) << "the fall alone would show frame 115";
+    EXPECT_EQ(player->state, Player::JUMP);
+    EXPECT_EQ(player->vSpeed, 0);
+    EXPECT_EQ(player->index, 113);
+    step({});
+    EXPECT_EQ(player->state, Player::IDLE);
+    EXPECT_EQ(player->index / 10, 5) << "the idle strip, 50 to 55";
+}
+
 }  // namespace
 
 // The game's own level and starting places, stepped as the game steps them.

@@ -13,3 +13,7 @@ void clearToSky();
 
 // One frame: simulate, clear to the sky, draw the scene and the panel, present.
 void runFrame(Game& game, float deltaTime);
+
+// Releases the panel's OpenGL 3 and GLFW backends, the panel, the window and
+// GLFW, in that order; the Game itself is left for the caller to delete.
+void shutDown(Game& game);

@@ -2,7 +2,8 @@
 // Owns the window, its GL 3.3 core context, the panel library and the scene.
 // The constructor opens a full-screen window on the primary monitor and starts
 // the panel; ok() tells whether all of that succeeded (a failure has already
-// printed its line, and left no window and GLFW shut down). init() then builds
+// printed its line, GLFW's own error description under it when GLFW itself
+// would not start, and left no window and GLFW shut down). init() then builds
 // the scene once, and each frame runs handleEvents, render and renderImgui in
 // that order, with the sprite shader in use.
 

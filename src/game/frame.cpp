@@ -1,5 +1,9 @@
 #include "game/frame.h"
 
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
 namespace {
 
 const float maxFrameTime = 0.1f;
@@ -27,4 +31,12 @@ void runFrame(Game& game, float deltaTime) {
     game.renderImgui();
     glfwSwapBuffers(game.getWindow());
     glfwPollEvents();
+}
+
+void shutDown(Game& game) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(game.getWindow());
+    glfwTerminate();
 }

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include <iostream>
+#include <string>
 
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -23,6 +24,12 @@ bool startFailed(const char* line) {
     std::cout << line << std::endl;
     return false;
 }
+
+// GLFW's description of its latest error, shown under a start-up failure line
+// so that the player learns why (no display, for instance).
+std::string lastGlfwError;
+
+void keepGlfwError(int /*code*/, const char* description) { lastGlfwError = description; }
 
 // One slider of the tuning panel, bound to a player field.
 struct Slider {
@@ -52,7 +59,11 @@ Game::~Game() {}
 bool Game::ok() const { return window != nullptr; }
 
 bool Game::openWindow(const char* name) {
-    if (!glfwInit()) return startFailed("Failed to initialize GLFW");
+    glfwSetErrorCallback(keepGlfwError);
+    if (!glfwInit()) {
+        startFailed("Failed to initialize GLFW");
+        return startFailed(lastGlfwError.c_str());
+    }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);

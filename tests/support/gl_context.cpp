@@ -1,5 +1,6 @@
 #include "support/gl_context.h"
 
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -24,7 +25,7 @@ GLFWwindow* glContext() {
     }();
     if (window == nullptr) {
         ADD_FAILURE() << "no OpenGL 3.3 core context (is DISPLAY set?)";
-        std::abort();
+        std::exit(1);  // GL calls would crash; exit still removes the scratch folder
     }
     return window;
 }

@@ -2,18 +2,26 @@
 
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 
-std::filesystem::path scratchDir() {
-    static const std::filesystem::path dir = [] {
-        auto made = std::filesystem::temp_directory_path() /
-                    ("game-tests-" + std::to_string(getpid()));
-        std::filesystem::create_directories(made);
-        return made;
-    }();
-    return dir;
+// The program's own folder, made on first use and removed with everything in
+// it when the program ends, whether its tests passed or failed.
+struct ScratchFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("game-tests-" + std::to_string(getpid()));
+    ScratchFolder() { std::filesystem::create_directories(path); }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::filesystem::path& scratchDir() {
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Scratch files for tests, in a folder of their own below the system's
-// temporary directory.
+// Scratch files for tests, in a folder of the program's own below the system's
+// temporary directory; the folder goes when the program ends (a crash leaves it).
 
 #include <string>
 

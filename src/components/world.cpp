@@ -8,6 +8,11 @@
 World::World(const char* file, glm::vec2 blockSize)
     : Sprite(ResourceManager::LoadTexture("../art/terrain/dirt.png", "dirtSheet")),
       blocksize(blockSize) {
+    readMap(file);
+    grid = BlockGrid(objects);
+}
+
+void World::readMap(const char* file) {
     std::ifstream map(file);
     if (map.fail()) return;  // no map: an empty level, and no message
     tileData = readTerrainMap(map);

@@ -45,42 +45,51 @@ KeyState readKeys(GLFWwindow* window) {
     return keys;
 }
 
-void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& enemy,
-                    const World& world) {
+void steer(const KeyState& keys, float dt, Player& player, Enemy& enemy) {
     // The enemy's vertical pair shares its horizontal limit and acceleration.
     if (keys.s)
-        pushUp(enemy->vSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
+        pushUp(enemy.vSpeed, enemy.maxSpeed, enemy.hAcceleration, dt);
     else if (keys.w)
-        pushDown(enemy->vSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
+        pushDown(enemy.vSpeed, enemy.maxSpeed, enemy.hAcceleration, dt);
 
     if (keys.d) {
-        pushUp(player->hSpeed, player->maxSpeed, player->hAcceleration, dt);
-        player->direction = 1;
-        pushUp(enemy->hSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
-        enemy->direction = 1;
+        pushUp(player.hSpeed, player.maxSpeed, player.hAcceleration, dt);
+        player.direction = 1;
+        pushUp(enemy.hSpeed, enemy.maxSpeed, enemy.hAcceleration, dt);
+        enemy.direction = 1;
     } else if (keys.a) {
-        pushDown(player->hSpeed, player->maxSpeed, player->hAcceleration, dt);
-        player->direction = -1;
-        pushDown(enemy->hSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
-        enemy->direction = -1;
+        pushDown(player.hSpeed, player.maxSpeed, player.hAcceleration, dt);
+        player.direction = -1;
+        pushDown(enemy.hSpeed, enemy.maxSpeed, enemy.hAcceleration, dt);
+        enemy.direction = -1;
     } else {
-        decelerate(*player, dt);
+        decelerate(player, dt);
     }
 
     // Set after the push, so a change of the run key counts from the next step.
-    player->maxSpeed = keys.leftShift ? player->maxRunningSpeed : player->maxWalkingSpeed;
+    player.maxSpeed = keys.leftShift ? player.maxRunningSpeed : player.maxWalkingSpeed;
 
-    if (keys.space && player->onGround != 0) {
-        player->onGround = 0;  // the update below then treats the player as airborne
-        player->vSpeed = player->jumpStrength;
+    if (keys.space && player.onGround != 0) {
+        player.onGround = 0;  // the update then treats the player as airborne
+        player.vSpeed = player.jumpStrength;
     }
+}
 
+void collisionPass(Player*& player, Enemy*& enemy, const World& world) {
+    // The responses only read the box the update left, so the candidates asked
+    // for up front are all the pass can need.
+    world.grid.forEachTouching(player->playerBody,
+                               [&](std::size_t i) { calcCollision(player, world.objects[i]); });
+    world.grid.forEachTouching(enemy->EnemyBody,
+                               [&](std::size_t i) { calcCollisionE(enemy, world.objects[i]); });
+}
+
+void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& enemy,
+                    const World& world) {
+    steer(keys, dt, *player, *enemy);
     player->calcPos(dt);
     enemy->calcPos(dt);
-    for (Object* block : world.objects) {
-        calcCollision(player, block);
-        calcCollisionE(enemy, block);
-    }
+    collisionPass(player, enemy, world);
     player->animSprite(dt);
     enemy->animSprite(dt);
 }

@@ -153,7 +153,6 @@ private:
 
     GrowthPoint growthPoint(const std::string& map) {
         game->world = new World(map.c_str(), glm::vec2(32.0f, 32.0f));  // kept, like the game's
-        floor->takeWorld();
         restore(*game, *start);
         const std::size_t blocks = game->world->objects.size();
         const int perTurn = std::max(1, scale.growthFrames(int(blocks)) / kGrowthTurns);
@@ -205,7 +204,6 @@ private:
             points.push_back(growthPoint(writeGeneratedMap(dir, blocks)));
         std::filesystem::remove_all(dir);
         game->world = shipped;
-        floor->takeWorld();
         const bool frame = linear(points, &GrowthPoint::frameUs, "frame", "us");
         linear(points, &GrowthPoint::floorUs, "floor (b)", "us");
         const bool step = linear(points, &GrowthPoint::stepNs, "step", "ns");

@@ -47,8 +47,8 @@ public:
     void renderImgui();
     // Keys (Escape closes the window) and one simulation step of dt seconds.
     void handleEvents(float dt);
-    // The clouds under the slow parallax camera, then the player and the
-    // terrain under the camera that follows the player.
+    // The clouds under the slow parallax camera (they drift by dt), then the
+    // player and the terrain on screen under the camera that follows the player.
     void render(float dt);
     GLFWwindow* getWindow();
 

@@ -1,15 +1,11 @@
 #include "game/frame.h"
 
-namespace {
-
-const float maxFrameTime = 0.1f;
-
-}  // namespace
+#include "game/simulation.h"
 
 float frameTime(float& oldTime) {
     float newTime = float(glfwGetTime());
     float deltaTime = newTime - oldTime;
-    if (deltaTime > maxFrameTime) deltaTime = maxFrameTime;
+    if (deltaTime > kFrameTimeCap) deltaTime = kFrameTimeCap;
     oldTime = newTime;
     return deltaTime;
 }

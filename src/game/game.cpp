@@ -130,7 +130,7 @@ void Game::renderImgui() {
 void Game::handleEvents(float dt) {
     KeyState keys = readKeys(window);
     if (keys.escape) glfwSetWindowShouldClose(window, 1);
-    stepSimulation(keys, dt, player, enemy, *world);
+    simulateFrame(keys, dt, player, enemy, *world);
 }
 
 void Game::render(float dt) {

@@ -1,5 +1,8 @@
 #include "game/simulation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/collision.h"
 
 namespace {
@@ -92,4 +95,22 @@ void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& ene
     collisionPass(player, enemy, world);
     player->animSprite(dt);
     enemy->animSprite(dt);
+}
+
+int subStepCount(float frameDt) {
+    if (std::isnan(frameDt)) return 0;
+    if (!(frameDt > kMaxStepTime)) return 1;
+    const float counted = std::min(frameDt, kFrameTimeCap);
+    // The product rounds, so settle on the fewest count whose step, divided
+    // exactly as simulateFrame divides, is short enough.
+    int n = int(std::ceil(counted / kMaxStepTime));
+    while (n > 1 && counted / float(n - 1) <= kMaxStepTime) --n;
+    while (counted / float(n) > kMaxStepTime) ++n;
+    return n;
+}
+
+void simulateFrame(const KeyState& keys, float frameDt, Player*& player, Enemy*& enemy,
+                   const World& world) {
+    const int n = subStepCount(frameDt);
+    for (int i = 0; i < n; ++i) stepSimulation(keys, frameDt / float(n), player, enemy, world);
 }

@@ -5,10 +5,14 @@
 // go downward) and left to right within a row, all of non-negative size, as
 // World creates them. The
 // collision pass asks it for the blocks a character's box can touch, the
-// terrain drawing for the blocks inside the view. Queries never allocate and
-// cost the rows they meet plus a binary search in each.
+// terrain drawing for the blocks inside the view. Each row has a table of
+// where its blocks start column by column (one entry per block width across
+// the level, no more entries than the map has cells), so a query costs a
+// search among the rows and two look-ups per row it meets, at any level size,
+// and never allocates.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -68,14 +72,19 @@ private:
         std::size_t first, last;
     };
 
-    std::vector<float> rowTop;          // top edge of each row, increasing
-    std::vector<std::size_t> rowStart;  // list index of each row's first block, then the count
-    std::vector<float> left;            // each block's left edge, in list order
-    glm::vec2 largest{0.0f, 0.0f};      // the widest and tallest block
-    double magnitude = 0.0;             // the largest absolute coordinate of any block
+    std::vector<float> rowTop;  // top edge of each row, increasing
+    // Per row, for each column c from 0 to columns, the list index of the
+    // row's first block whose left edge lies at or right of origin + c * pitch.
+    std::vector<std::uint32_t> columnStart;
+    std::size_t columns = 0;
+    double origin = 0.0, pitch = 1.0;  // the leftmost left edge; the widest block
+    glm::vec2 largest{0.0f, 0.0f};     // the widest and tallest block
+    double magnitude = 0.0;            // the largest absolute coordinate of any block
 
     Rows rowsMeeting(Span y) const;
     Run runInRow(std::size_t row, Span x) const;
+    // The column of x, clamped to the table.
+    std::size_t columnOf(double x) const;
     // The span an axis of a character's box can reach a block's box from.
     Span reach(float a, float b) const;
 };

@@ -19,19 +19,30 @@ Span span(double lo, double hi) {
 }
 
 BlockGrid::BlockGrid(const std::vector<Object*>& blocks) {
-    left.reserve(blocks.size());
+    std::vector<std::size_t> rowStart;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Object& block = *blocks[i];
         if (rowTop.empty() || block.position.y != rowTop.back()) {
             rowTop.push_back(block.position.y);
             rowStart.push_back(i);
         }
-        left.push_back(block.position.x);
         largest = glm::max(largest, block.size);
         const glm::vec2 far = glm::max(glm::abs(block.position), glm::abs(block.position + block.size));
         magnitude = std::max({magnitude, double(far.x), double(far.y)});
+        origin = i == 0 ? block.position.x : std::min(origin, double(block.position.x));
     }
     rowStart.push_back(blocks.size());
+    if (largest.x > 0) pitch = largest.x;
+    for (const Object* block : blocks)
+        columns = std::max(columns, std::size_t((block->position.x - origin) / pitch) + 1);
+    columnStart.reserve(rowTop.size() * (columns + 1));
+    for (std::size_t r = 0; r < rowTop.size(); ++r) {
+        std::size_t k = rowStart[r];
+        for (std::size_t c = 0; c <= columns; ++c) {
+            while (k < rowStart[r + 1] && blocks[k]->position.x < origin + double(c) * pitch) ++k;
+            columnStart.push_back(std::uint32_t(k));
+        }
+    }
 }
 
 BlockGrid::Rows BlockGrid::rowsMeeting(Span y) const {
@@ -44,12 +55,20 @@ BlockGrid::Rows BlockGrid::rowsMeeting(Span y) const {
 }
 
 BlockGrid::Run BlockGrid::runInRow(std::size_t row, Span x) const {
+    // A column more on each side than the edges need covers the rounding; a
+    // span wholly beyond either end of the table meets nothing.
     const double slack = magnitude * kRelativeSlack;
-    const auto begin = left.begin() + std::ptrdiff_t(rowStart[row]);
-    const auto end = left.begin() + std::ptrdiff_t(rowStart[row + 1]);
-    const auto first = std::lower_bound(begin, end, x.lo - largest.x - slack);
-    const auto last = std::upper_bound(first, end, x.hi + slack);
-    return {std::size_t(first - left.begin()), std::size_t(last - left.begin())};
+    const std::size_t from = columnOf(x.lo - largest.x - slack);
+    const std::size_t to = x.hi + slack < origin ? 0 : std::min(columnOf(x.hi + slack) + 2, columns);
+    const std::uint32_t* starts = &columnStart[row * (columns + 1)];
+    const std::size_t first = starts[from > 0 && from < columns ? from - 1 : from];
+    return {first, std::max<std::size_t>(first, starts[to])};
+}
+
+std::size_t BlockGrid::columnOf(double x) const {
+    const double column = std::floor((x - origin) / pitch);
+    if (!(column > 0)) return 0;  // NaN too
+    return column >= double(columns) ? columns : std::size_t(column);
 }
 
 Span BlockGrid::reach(float a, float b) const {

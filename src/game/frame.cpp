@@ -17,7 +17,8 @@ void clearToSky() {
 
 void runFrame(Game& game, float deltaTime) {
     game.handleEvents(deltaTime);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // One clear to the sky: nothing the game draws tests or writes depth, so
+    // clearing the depth buffer too would only cost a pass over it.
     clearToSky();
     game.render(deltaTime);
     game.renderImgui();

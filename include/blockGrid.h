@@ -3,13 +3,12 @@
 // as runs of consecutive list indices, in list order. Built once from a list
 // that holds the blocks row by row (the blocks of a row share a top edge, rows
 // go downward) and left to right within a row, all of non-negative size, as
-// World creates them. The
-// collision pass asks it for the blocks a character's box can touch, the
-// terrain drawing for the blocks inside the view. Each row has a table of
-// where its blocks start column by column (one entry per block width across
-// the level, no more entries than the map has cells), so a query costs a
-// search among the rows and two look-ups per row it meets, at any level size,
-// and never allocates.
+// World creates them. The collision pass asks it for the blocks a character's
+// box can touch, the terrain drawing for the blocks inside the view. Each row
+// has a table of where its blocks start column by column (one entry per block
+// width across the level, no more entries than the map has cells), so a query
+// costs a search among the rows and two look-ups per row it meets, at any
+// level size, and never allocates.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,8 +60,6 @@ public:
     // for the rounding of the vertex transform, so the blocks outside it draw
     // no pixel.
     Span viewSpan(float from, float to) const;
-
-    std::size_t rowCount() const { return rowTop.size(); }
 
 private:
     struct Rows {

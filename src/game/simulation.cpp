@@ -79,8 +79,10 @@ void steer(const KeyState& keys, float dt, Player& player, Enemy& enemy) {
 }
 
 void collisionPass(Player*& player, Enemy*& enemy, const World& world) {
-    // The responses only read the box the update left, so the candidates asked
-    // for up front are all the pass can need.
+    // The responses read only the box the update left, so the candidates asked
+    // for up front are all the pass can need; and each response changes only its
+    // own character, so the player's blocks before the enemy's is the same as
+    // taking both per block.
     world.grid.forEachTouching(player->playerBody,
                                [&](std::size_t i) { calcCollision(player, world.objects[i]); });
     world.grid.forEachTouching(enemy->EnemyBody,

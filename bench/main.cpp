@@ -1,9 +1,12 @@
-// The game's benchmark: each figure beside its floor, measured in the same run,
-// as medians over many frames, steps or processes, with the ratio and a
-// PASS/MISS against the game's targets. BENCH_SMOKE=1 runs it tiny.
+// The game's benchmark: each figure beside its floor or beside the shipped
+// level, measured in the same run, as medians over many frames, steps or
+// processes, with the ratio and a PASS/MISS against the game's targets.
+// BENCH_SMOKE=1 runs it tiny.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 
 #include "game/frame.h"
 #include "game/game.h"
+#include "game/simulation.h"
 #include "maps.h"
 #include "measure.h"
 #include "scene.h"
@@ -25,9 +29,6 @@ struct Verdict {
     bool pass;
 };
 
-// Turns the growth frames are split into, so drift hits the game and its floors alike.
-const int kGrowthTurns = 5;
-
 const char* passOrMiss(bool pass) { return pass ? "PASS" : "MISS"; }
 
 // The table goes to the program's own standard output; the game's lines
@@ -39,13 +40,29 @@ FILE* takeReportStream() {
     return report;
 }
 
-// Figures of one growth size, kept to judge the slope afterwards.
-struct GrowthPoint {
-    std::size_t blocks;
-    double frameUs;
-    double floorUs;
-    double stepNs;
+// Shipped-level figures the later sections are judged against.
+struct Shipped {
+    double frameMs = 0;
+    float frameSeconds = 0;
 };
+
+// The generated map the size targets are judged on: 100 000 blocks, or the
+// largest of a smaller run.
+int judgedSize(const Scale& scale) {
+    int size = scale.growthBlocks.front();
+    for (int blocks : scale.growthBlocks)
+        if (blocks <= 100000) size = std::max(size, blocks);
+    return size;
+}
+
+std::string withSpaces(long n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
 
 class Bench {
 public:
@@ -63,9 +80,11 @@ public:
         floor = new LeastCostScene(*game);
         machine();
         shippedFrame();
+        frameSimulation();
         shippedStep();
         growth();
         startupAndMemory();
+        sizeStartups();
         summary();
         return 0;
     }
@@ -77,6 +96,9 @@ private:
     Characters* start = nullptr;  // the characters right after the scene was built
     LeastCostScene* floor = nullptr;
     std::vector<Verdict> verdicts;
+    Shipped shipped;
+    std::filesystem::path scratch = scratchFolder();
+    std::vector<std::string> maps;  // the generated maps, one per growth size
 
     void heading(const std::string& text) { std::fprintf(out, "\n%s\n", text.c_str()); }
 
@@ -105,6 +127,22 @@ private:
                                turns, framesPerTurn, 1e6, [] {});
     }
 
+    // The game's frame on each world in turn, in ms.
+    std::vector<double> gameFrames(const std::vector<World*>& worlds, int turns,
+                                   int framesPerTurn) {
+        World* const own = game->world;
+        float oldTime = 0.0f;
+        std::vector<std::function<void()>> variants;
+        for (World* world : worlds)
+            variants.push_back([this, world, &oldTime] {
+                game->world = world;
+                runFrame(*game, frameTime(oldTime));
+            });
+        const std::vector<double> ms = medianNsPerUnit(variants, turns, framesPerTurn, 1e6, [] {});
+        game->world = own;
+        return ms;
+    }
+
     void shippedFrame() {
         restore(*game, *start);
         const PixelCheck check = compareScenes(*game, *floor);
@@ -121,6 +159,10 @@ private:
                      "floor (b): same pixels, one call per layer, panel", ms[2], ms[0] / ms[2]);
         std::fprintf(out, "  floor (b) against the game's scene: %ld of %ld pixels differ\n",
                      check.differing, check.total);
+        shipped = {ms[0], float(ms[0] / 1000.0)};
+        std::fprintf(out, "  sub-steps per frame at this frame time: %d\n",
+                     subStepCount(shipped.frameSeconds));
+        judge("game frame <= 1.1 x floor (b)", ms[0] <= 1.1 * ms[2]);
         const bool twoCores = coresAvailable() <= 2;
         const double limit = twoCores ? 16.7 : 8.3;
         char target[128];
@@ -134,10 +176,10 @@ private:
         std::fprintf(out, "  %-52s %9.1f ns/step  %6.2f ns/block\n", "stepSimulation, D held",
                      s.step, s.step / blocks);
         std::fprintf(out, "  %-52s %9.1f ns/step  %6.2f ns/block   step/floor %.2f\n",
-                     "floor: the player's box against every block", s.playerBox,
+                     "the plain pass: the player's box, every block", s.playerBox,
                      s.playerBox / blocks, s.step / s.playerBox);
         std::fprintf(out, "  %-52s %9.1f ns/step  %6.2f ns/block   step/floor %.2f\n",
-                     "floor: both characters' boxes (the step's 2 tests)", s.bothBoxes,
+                     "the plain pass: both boxes, every block", s.bothBoxes,
                      s.bothBoxes / blocks, s.step / s.bothBoxes);
     }
 
@@ -147,70 +189,69 @@ private:
                 " blocks, median of " + std::to_string(scale.stepRuns) + " runs of " +
                 std::to_string(scale.stepsPerRun) + " steps");
         printStep(s);
-        judge("step <= 1.5 x floor (player's box)", s.step <= 1.5 * s.playerBox);
-        judge("step <= 1.5 x floor (both boxes)", s.step <= 1.5 * s.bothBoxes);
     }
 
-    GrowthPoint growthPoint(const std::string& map) {
-        game->world = new World(map.c_str(), glm::vec2(32.0f, 32.0f));  // kept, like the game's
-        floor->takeWorld();
-        restore(*game, *start);
-        const std::size_t blocks = game->world->objects.size();
-        const int perTurn = std::max(1, scale.growthFrames(int(blocks)) / kGrowthTurns);
-        const std::vector<double> ms = frames(kGrowthTurns, perTurn);
-        const StepFigures s = measureStep(*game, *start, scale.growthStepRuns,
-                                          scale.growthSteps(int(blocks)));
-        std::fprintf(out, "  %7zu %10.3f %9.2f %11.3f %9.2f %12.1f %9.2f %12.2f\n", blocks,
-                     ms[0], 1000.0 * ms[0] / blocks, ms[2], 1000.0 * ms[2] / blocks, s.step,
-                     s.step / blocks, s.playerBox / blocks);
-        return {blocks, 1000.0 * ms[0], 1000.0 * ms[2], s.step};
-    }
-
-    // Cost per extra block between consecutive sizes; at most linear while no
-    // interval costs more than 1.5x the first (a falling cost per block is
-    // cheaper than linear). Says where growth turns faster than that.
-    bool linear(const std::vector<GrowthPoint>& points, double GrowthPoint::*figure,
-                const char* what, const char* unit) {
-        std::vector<double> slopes;
-        for (std::size_t i = 1; i < points.size(); ++i)
-            slopes.push_back((points[i].*figure - points[i - 1].*figure) /
-                             double(points[i].blocks - points[i - 1].blocks));
-        std::fprintf(out, "  %s per extra block:", what);
-        for (std::size_t i = 0; i < slopes.size(); ++i)
-            std::fprintf(out, "  %zu->%zu %.3f %s", points[i].blocks, points[i + 1].blocks,
-                         slopes[i], unit);
-        for (std::size_t i = 1; i < slopes.size(); ++i) {
-            const double change = slopes[i] / slopes[0];
-            if (slopes[0] > 0 && change <= 1.5) continue;
-            std::fprintf(out, "\n    faster than linear: from %zu to %zu blocks an extra block costs %.2fx"
-                              " what it did from %zu to %zu\n",
-                         points[i].blocks, points[i + 1].blocks, change, points[0].blocks,
-                         points[1].blocks);
-            return false;
+    // A frame's whole simulation, all its sub-steps, beside the game's frame.
+    void frameSimulation() {
+        heading("A frame's whole simulation, shipped level, D held: simulateFrame, median of " +
+                std::to_string(scale.simulationRuns) + " runs of 20 frames");
+        std::fprintf(out, "  %-28s %9s %14s %18s\n", "frame time", "sub-steps", "us per frame",
+                     "of the game frame");
+        const struct {
+            std::string name;
+            float seconds;
+        } times[] = {{"this run's game frame", shipped.frameSeconds},
+                     {"1/240 s", 1.0f / 240},
+                     {"1/60 s", 1.0f / 60},
+                     {"1/30 s", 1.0f / 30},
+                     {"0.1 s (the cap)", kFrameTimeCap}};
+        double measured = 0;
+        for (const auto& t : times) {
+            const double us =
+                frameSimulationNs(*game, *start, t.seconds, scale.simulationRuns, 20) / 1000.0;
+            if (&t == &times[0]) measured = us;
+            std::fprintf(out, "  %-28s %9d %14.2f %17.2f%%\n", t.name.c_str(),
+                         subStepCount(t.seconds), us, 100.0 * us / (1000.0 * shipped.frameMs));
         }
-        std::fprintf(out, "  (at most linear growth)\n");
-        return true;
+        restore(*game, *start);
+        judge("the frame's simulation < 5% of the frame", measured < 0.05 * 1000.0 * shipped.frameMs);
+    }
+
+    // One generated size: its frame and step beside the shipped level's,
+    // taking turns. Returns the two ratios.
+    std::pair<double, double> growthRow(World* generated) {
+        World* const own = game->world;
+        restore(*game, *start);
+        const std::vector<double> ms =
+            gameFrames({own, generated}, scale.growthTurns, scale.growthFramesPerTurn);
+        const std::vector<double> ns =
+            stepsOn(*game, *start, {own, generated}, scale.stepRuns, scale.stepsPerRun);
+        restore(*game, *start);
+        std::fprintf(out, "  %9s %10.3f %10.3f %7.2f %10.1f %10.1f %7.2f\n",
+                     withSpaces(long(generated->objects.size())).c_str(), ms[1], ms[0],
+                     ms[1] / ms[0], ns[1], ns[0], ns[1] / ns[0]);
+        return {ms[1] / ms[0], ns[1] / ns[0]};
     }
 
     void growth() {
-        World* shipped = game->world;
-        const std::filesystem::path dir = scratchFolder();
-        heading("Growth: generated maps, a slab under the player's start; median frames and"
-                " steps");
-        std::fprintf(out, "  %7s %10s %9s %11s %9s %12s %9s %12s\n", "blocks", "frame ms",
-                     "us/block", "floor(b) ms", "us/block", "step ns", "ns/block",
-                     "floor ns/bl");
-        std::vector<GrowthPoint> points;
-        for (int blocks : scale.growthBlocks)
-            points.push_back(growthPoint(writeGeneratedMap(dir, blocks)));
-        std::filesystem::remove_all(dir);
-        game->world = shipped;
-        floor->takeWorld();
-        const bool frame = linear(points, &GrowthPoint::frameUs, "frame", "us");
-        linear(points, &GrowthPoint::floorUs, "floor (b)", "us");
-        const bool step = linear(points, &GrowthPoint::stepNs, "step", "ns");
-        judge("frame grows linearly with the blocks", frame);
-        judge("step grows linearly with the blocks", step);
+        heading("Growth: the shipped map's columns repeated to the right to each size (the same"
+                " screen at the start), beside the shipped level, taking turns; medians of " +
+                std::to_string(scale.growthTurns * scale.growthFramesPerTurn) + " frames and " +
+                std::to_string(scale.stepRuns) + " runs of " + std::to_string(scale.stepsPerRun) +
+                " steps (D held)");
+        std::fprintf(out, "  %9s %10s %10s %7s %10s %10s %7s\n", "blocks", "frame ms",
+                     "shipped", "ratio", "step ns", "shipped", "ratio");
+        const int judged = judgedSize(scale);
+        std::pair<double, double> atJudged{0, 0};
+        for (int blocks : scale.growthBlocks) {
+            maps.push_back(writeRepeatedMap(scratch, game->world->tileData, blocks));
+            // Kept, like the game's world, for the rest of the run.
+            World* generated = new World(maps.back().c_str(), glm::vec2(32.0f, 32.0f));
+            const std::pair<double, double> ratios = growthRow(generated);
+            if (blocks == judged) atJudged = ratios;
+        }
+        judge("frame on " + withSpaces(judged) + " blocks <= 1.15 x shipped", atJudged.first <= 1.15);
+        judge("step on " + withSpaces(judged) + " blocks <= 1.2 x shipped", atJudged.second <= 1.2);
     }
 
     void startupAndMemory() {
@@ -251,6 +292,38 @@ private:
                      cloudBytes / (1024.0 * 1024.0), s.clouds, s.cloudWidth, s.cloudHeight);
     }
 
+    // The real game started on each generated map, beside the shipped level.
+    void sizeStartups() {
+        heading("Start-up and memory on the generated maps: a fresh game process started from a"
+                " folder whose ../terrainFile/terrain.txt is the map, beside one on the shipped"
+                " level, alternating; medians");
+        std::fprintf(out, "  %9s %5s %11s %10s %7s %11s %10s %14s\n", "blocks", "runs",
+                     "start-up ms", "shipped", "ratio", "peak MiB", "shipped", "output");
+        const int judged = judgedSize(scale);
+        bool judgedFast = false, judgedQuiet = false;
+        for (std::size_t k = 0; k < maps.size(); ++k) {
+            const int blocks = scale.growthBlocks[k];
+            const int runs = blocks >= 1000000 ? scale.bigStartupRuns : scale.startupRuns;
+            const StartupPair p = compareStartups(runFolderFor(scratch, "..", maps[k]), runs);
+            const bool same = p.map.output == p.shipped.output;
+            if (p.runs == 0) {
+                std::fprintf(out, "  %9s the start-up children failed\n", withSpaces(blocks).c_str());
+                continue;
+            }
+            std::fprintf(out, "  %9s %5d %11.1f %10.1f %7.2f %11.1f %10.1f %14s\n",
+                         withSpaces(blocks).c_str(), p.runs, p.map.presented, p.shipped.presented,
+                         p.map.presented / p.shipped.presented, p.map.peakKiB / 1024.0,
+                         p.shipped.peakKiB / 1024.0, same ? "as shipped" : "DIFFERS");
+            if (blocks == judged) {
+                judgedFast = p.map.presented < 3.0 * p.shipped.presented;
+                judgedQuiet = same;
+            }
+        }
+        std::filesystem::remove_all(scratch);
+        judge("start-up on " + withSpaces(judged) + " blocks < 3 x shipped", judgedFast);
+        judge("start-up on " + withSpaces(judged) + " blocks prints nothing new", judgedQuiet);
+    }
+
     void summary() {
         heading("Targets");
         int missed = 0;
@@ -266,8 +339,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == kGameStartupMode)
-        return runGameStartup(std::stoll(argv[2]));
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == kGameStartupMode)
+        return runGameStartup(std::stoll(argv[2]), argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::string(argv[1]) == kFloorStartupMode)
         return runFloorStartup(std::stoll(argv[2]));
     FILE* out = takeReportStream();

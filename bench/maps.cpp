@@ -6,30 +6,65 @@
 
 namespace {
 
-// Wide enough that a run of steps at walking speed stays over the slab.
-const int kColumns = 200;
-// Row 53 starts at y = 1696, just below the player's feet (1500 + 192).
-const int kEmptyRowsAbove = 53;
-const unsigned kTopTile = 1;
-const unsigned kFillTile = 11;
+using Rows = std::vector<std::vector<unsigned int>>;
 
-// One map line of kColumns copies of code.
-std::string row(unsigned code) {
-    std::string line;
-    for (int j = 0; j < kColumns; ++j) line += std::to_string(code) + (j + 1 < kColumns ? " " : "");
-    return line + "\n";
+// Code of the shipped map at (row, column); cells past a short row are empty.
+unsigned int cell(const Rows& rows, std::size_t i, std::size_t j) {
+    return j < rows[i].size() ? rows[i][j] : 0u;
+}
+
+// Blocks of each shipped column taken, in order, until there are `blocks`.
+std::vector<std::size_t> columnsFor(const Rows& shipped, std::size_t width, int blocks) {
+    std::vector<std::size_t> perColumn(width, 0);
+    std::size_t total = 0;
+    for (std::size_t j = 0; j < width; ++j)
+        for (std::size_t i = 0; i < shipped.size(); ++i) perColumn[j] += cell(shipped, i, j) != 0;
+    for (std::size_t n : perColumn) total += n;
+    std::vector<std::size_t> taken;
+    if (total == 0) return taken;
+    for (std::size_t left = std::size_t(blocks); left > 0;) {
+        const std::size_t n = std::min(left, perColumn[taken.size() % width]);
+        taken.push_back(n);
+        left -= n;
+    }
+    return taken;
 }
 
 }  // namespace
 
-std::string writeGeneratedMap(const std::filesystem::path& dir, int blocks) {
-    const int slabRows = (blocks + kColumns - 1) / kColumns;
-    const std::filesystem::path path = dir / ("generated-" + std::to_string(blocks) + ".txt");
+std::string writeRepeatedMap(const std::filesystem::path& dir, const Rows& shipped, int blocks) {
+    const std::filesystem::path path = dir / ("repeated-" + std::to_string(blocks) + ".txt");
     std::ofstream out(path);
-    // The first row is empty but full width: it sets the map's width.
-    for (int i = 0; i < kEmptyRowsAbove; ++i) out << row(0);
-    for (int i = 0; i < slabRows; ++i) out << row(i == 0 ? kTopTile : kFillTile);
+    const std::size_t width = shipped.empty() ? 0 : shipped[0].size();
+    const std::vector<std::size_t> taken = columnsFor(shipped, width, blocks);
+    // Blocks of each column kept so far, from the top, row by row.
+    std::vector<std::size_t> kept(taken.size(), 0);
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+        std::string line;
+        for (std::size_t c = 0; c < taken.size(); ++c) {
+            unsigned int code = cell(shipped, i, c % width);
+            if (code != 0 && kept[c]++ >= taken[c]) code = 0;
+            line += std::to_string(code);
+            line += c + 1 < taken.size() ? ' ' : '\n';
+        }
+        out << line;
+    }
     return path.string();
+}
+
+std::filesystem::path runFolderFor(const std::filesystem::path& dir,
+                                   const std::filesystem::path& data, const std::string& map) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir / fs::path(map).stem();
+    const fs::path run = root / "run";
+    fs::create_directories(run / "art" / "hostiles");
+    fs::create_directories(root / "terrainFile");
+    fs::create_symlink(fs::absolute(data / "shaders"), root / "shaders");
+    fs::create_symlink(fs::absolute(data / "art"), root / "art");
+    fs::create_symlink(fs::absolute(data / "art" / "hostiles" / "enemyAnim1.png"),
+                       run / "art" / "hostiles" / "enemyAnim1.png");
+    fs::copy_file(map, root / "terrainFile" / "terrain.txt");
+    return run;
 }
 
 std::filesystem::path scratchFolder() {

@@ -46,16 +46,8 @@ std::vector<double> medianNsPerUnit(const std::vector<std::function<void()>>& va
 Scale scaleFromEnvironment() {
     const char* smoke = std::getenv("BENCH_SMOKE");
     if (smoke != nullptr && std::string_view(smoke) == "1")
-        return {true, 1, 3, 3, 10, 1, {200, 400}, 800, 2, 3, 2000};
-    return {false, 12, 25, 201, 120, 9, {1000, 10000, 100000}, 500000, 31, 51, 1200000};
-}
-
-int Scale::growthFrames(int blocks) const {
-    return std::max(growthMinFrames, growthFrameBudget / std::max(blocks, 1));
-}
-
-int Scale::growthSteps(int blocks) const {
-    return std::max(1, growthStepBudget / std::max(blocks, 1));
+        return {true, 1, 3, 3, 10, 1, 1, {200, 400}, 1, 2, 3};
+    return {false, 12, 25, 201, 120, 9, 3, {1000, 10000, 100000, 1000000}, 6, 15, 101};
 }
 
 int coresAvailable() {

@@ -30,15 +30,11 @@ struct Scale {
     int stepRuns;        // turns of the step and its floors, one timed run each
     int stepsPerRun;     // steps in one run, from the same starting state
     int startupRuns;     // fresh processes per start-up figure
+    int bigStartupRuns;  // ... on maps of a million blocks or more
     std::vector<int> growthBlocks;  // sizes of the generated maps
-    int growthFrameBudget;          // blocks drawn per growth figure, spread over frames
-    int growthMinFrames;            // but never fewer frames than this
-    int growthStepRuns;             // timed runs of the step per size
-    int growthStepBudget;           // block tests per run, spread over its steps
-
-    // Frames to time on a map of `blocks` blocks, and steps in one timed run.
-    int growthFrames(int blocks) const;
-    int growthSteps(int blocks) const;
+    int growthTurns;                // the shipped and the generated frame take turns...
+    int growthFramesPerTurn;        // ...running this many frames each turn
+    int simulationRuns;             // timed runs of a frame's whole simulation
 };
 
 Scale scaleFromEnvironment();

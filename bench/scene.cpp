@@ -22,13 +22,10 @@ std::vector<GLfloat> cloudVertices(const Background& background) {
     return all;
 }
 
-// Every block's quad as its own buffer holds it, in list order.
-std::vector<GLfloat> terrainVertices(const World& world) {
-    std::vector<GLfloat> all;
-    all.reserve(world.objects.size() * 16);
-    for (const Object* block : world.objects)
-        all.insert(all.end(), block->vertices, block->vertices + 16);
-    return all;
+// Every quad of the batch with one call.
+void drawAll(QuadBatch& batch, const Texture& texture) {
+    batch.addRun(0, batch.size());
+    batch.draw(texture);
 }
 
 // The window's colour pixels as they stand before the swap.
@@ -48,9 +45,7 @@ void clearAndPanelFrame(Game& game) {
     present(game);
 }
 
-LeastCostScene::LeastCostScene(Game& game) : game(game) { takeWorld(); }
-
-void LeastCostScene::takeWorld() { terrain.upload(terrainVertices(*game.world)); }
+LeastCostScene::LeastCostScene(Game& game) : game(game) {}
 
 void LeastCostScene::drawScene() {
     clearToSky();
@@ -62,12 +57,12 @@ void LeastCostScene::drawScene() {
     shader.SetMatrix4("view", cameraView(backdropCameraOffset(player.Position, player.Size,
                                                               game.scrWidth, game.scrHeight)));
     clouds.upload(cloudVertices(*game.background));
-    clouds.draw(game.background->clouds.front()->Sprite);
+    drawAll(clouds, game.background->clouds.front()->Sprite);
     shader.SetMatrix4("view", cameraView(mainCameraOffset(player.Position, player.Size,
                                                           game.scrWidth, game.scrHeight)));
     game.player->drawPlayer(*game.renderer);
     shader.SetMatrix4("model", glm::mat4(1.0f));
-    terrain.draw(game.world->Sprite);
+    drawAll(game.world->terrain, game.world->Sprite);
 }
 
 void LeastCostScene::frame() {

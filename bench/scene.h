@@ -6,21 +6,18 @@
 
 #include <glad/gl.h>
 
-#include "batch.h"
 #include "game/game.h"
+#include "logic/quadBatch.h"
 
 // Floor (a): the sky clear and the same panel, swapped and polled.
 void clearAndPanelFrame(Game& game);
 
-// Floor (b): the game's pixels at the least cost. The terrain is one buffer
-// drawn with one call; the clouds share one texture and one call; the player
-// is its one sprite.
+// Floor (b): the game's pixels at the least cost. The terrain is the world's
+// buffer of every block drawn whole with one call, with no culling; the clouds
+// share one texture and one call; the player is its one sprite.
 class LeastCostScene {
 public:
     explicit LeastCostScene(Game& game);
-
-    // The terrain's buffer, rebuilt when the game's world is replaced.
-    void takeWorld();
 
     // Clear and scene, as the game's frame draws them before the panel.
     void drawScene();
@@ -30,7 +27,6 @@ public:
 
 private:
     Game& game;
-    QuadBatch terrain;
     QuadBatch clouds;
 };
 

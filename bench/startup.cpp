@@ -1,11 +1,13 @@
 #include "startup.h"
 
 #include <cstdio>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,20 +54,28 @@ double peakResidentKiB() {
 // Writes one figure to the parent.
 void send(const char* name, double value) { dprintf(kReportFd, "%s %.6f\n", name, value); }
 
-// Starts this program again in mode and collects the figures it sends.
-std::map<std::string, double> runChild(const char* mode) {
+// Starts this program again in mode and collects the figures it sends. A
+// game child starts from folder when one is given; its standard output goes
+// to output when one is given, else to this program's.
+std::map<std::string, double> runChild(const char* mode, const std::string& folder = "",
+                                       const std::string& output = "") {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (!output.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char self[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
     if (length <= 0) return {};
     const std::int64_t spawnedAt = monotonicNs();
     std::string clock = std::to_string(spawnedAt);
-    char* argv[] = {self, const_cast<char*>(mode), clock.data(), nullptr};
+    std::string where = folder;
+    char* argv[] = {self, const_cast<char*>(mode), clock.data(),
+                    where.empty() ? nullptr : where.data(), nullptr};
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -88,7 +98,8 @@ std::map<std::string, double> runChild(const char* mode) {
 
 }  // namespace
 
-int runGameStartup(std::int64_t spawnedAt) {
+int runGameStartup(std::int64_t spawnedAt, const char* folder) {
+    if (folder != nullptr && chdir(folder) != 0) return 1;
     Game* game = new Game(1920, 1080, "Game");
     if (!game->ok()) return 1;
     send("gameConstructed", msSince(spawnedAt));
@@ -157,4 +168,51 @@ StartupFigures measureStartup(const Scale& scale) {
             m("cloudWidth"),
             m("cloudHeight"),
             m("clouds")};
+}
+
+namespace {
+
+// What the game printed, with every number as #: the clouds are placed at
+// random, so their sheet lines differ from run to run in their figures only.
+std::string printedLines(const std::string& path) {
+    std::ifstream in(path);
+    std::string shape;
+    bool inNumber = false;
+    for (char c; in.get(c);) {
+        const bool numeric = std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+        if (!numeric || !inNumber) shape += numeric ? '#' : c;
+        inNumber = numeric;
+    }
+    return shape;
+}
+
+// Medians of the game children's figures, and the output of the last.
+struct GameRuns {
+    std::vector<double> presented, peak;
+    std::string output;
+
+    void add(const std::map<std::string, double>& figures, const std::string& printed) {
+        presented.push_back(figures.at("gamePresented"));
+        peak.push_back(figures.at("gamePeakKiB"));
+        output = printed;
+    }
+    GameStartup medians() const { return {median(presented), median(peak), output}; }
+};
+
+}  // namespace
+
+StartupPair compareStartups(const std::filesystem::path& folder, int runs) {
+    const std::string printed = (folder.parent_path() / "stdout.txt").string();
+    GameRuns shipped, map;
+    int completed = 0;
+    for (int i = 0; i < runs; ++i) {
+        std::map<std::string, double> here = runChild(kGameStartupMode, "", printed);
+        const std::string hereOutput = printedLines(printed);
+        std::map<std::string, double> there = runChild(kGameStartupMode, folder.string(), printed);
+        if (here.empty() || there.empty()) continue;
+        ++completed;
+        shipped.add(here, hereOutput);
+        map.add(there, printedLines(printed));
+    }
+    return {completed, shipped.medians(), map.medians()};
 }

@@ -4,16 +4,19 @@
 // frame or does only the floor's work, and reports back on a pipe.
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "measure.h"
 
 // The argument that starts each child; the next argument is the parent's
-// monotonic clock just before the spawn, the child's process start.
+// monotonic clock just before the spawn, the child's process start, and a
+// game child may get a third: the folder to start the game from.
 extern const char* const kGameStartupMode;
 extern const char* const kFloorStartupMode;
 
 // The children's bodies; each returns the process's exit status.
-int runGameStartup(std::int64_t spawnedAt);
+int runGameStartup(std::int64_t spawnedAt, const char* folder);
 int runFloorStartup(std::int64_t spawnedAt);
 
 // Medians over the runs; times in ms from process start unless named a duration.
@@ -31,3 +34,16 @@ struct StartupFigures {
     double cloudWidth, cloudHeight, clouds;  // the cloud sheet as the game loaded it
 };
 StartupFigures measureStartup(const Scale& scale);
+
+// The game started from folder (a run folder of maps.h) against the game
+// started from here on the shipped level, runs alternating; medians.
+struct GameStartup {
+    double presented;   // ms from process start to the first presented frame
+    double peakKiB;     // peak resident memory then
+    std::string output; // what the game printed, from one run, numbers as #
+};
+struct StartupPair {
+    int runs;
+    GameStartup shipped, map;
+};
+StartupPair compareStartups(const std::filesystem::path& folder, int runs);

@@ -1,6 +1,7 @@
 #include "step.h"
 
 #include <array>
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,8 @@
 
 namespace {
 
-// A 60 Hz frame's step.
-const float kStepSeconds = 1.0f / 60.0f;
+// A 120 Hz frame's step, the longest a sub-step is.
+const float kStepSeconds = kMaxStepTime;
 
 // One pass over the list testing each box against each block; the results
 // are kept alive so the compiler cannot drop the calls.
@@ -35,9 +36,14 @@ void restore(Game& game, const Characters& start) {
     *game.enemy = start.enemy;
 }
 
-StepFigures measureStep(Game& game, const Characters& start, int runs, int steps) {
+KeyState holdingD() {
     KeyState keys;
     keys.d = true;
+    return keys;
+}
+
+StepFigures measureStep(Game& game, const Characters& start, int runs, int steps) {
+    const KeyState keys = holdingD();
     const World& world = *game.world;
     const std::vector<double> ns = medianNsPerUnit(
         {[&] {
@@ -53,4 +59,27 @@ StepFigures measureStep(Game& game, const Characters& start, int runs, int steps
          }},
         runs, 1, steps, [&] { restore(game, start); });
     return {world.objects.size(), ns[0], ns[1], ns[2]};
+}
+
+std::vector<double> stepsOn(Game& game, const Characters& start, const std::vector<World*>& worlds,
+                            int runs, int steps) {
+    const KeyState keys = holdingD();
+    std::vector<std::function<void()>> variants;
+    for (World* world : worlds)
+        variants.push_back([&game, &keys, world, steps] {
+            for (int i = 0; i < steps; ++i)
+                stepSimulation(keys, kStepSeconds, game.player, game.enemy, *world);
+        });
+    return medianNsPerUnit(variants, runs, 1, steps, [&] { restore(game, start); });
+}
+
+double frameSimulationNs(Game& game, const Characters& start, float frameDt, int runs,
+                         int frames) {
+    const KeyState keys = holdingD();
+    return medianNsPerUnit({[&] {
+                                for (int i = 0; i < frames; ++i)
+                                    simulateFrame(keys, frameDt, game.player, game.enemy,
+                                                  *game.world);
+                            }},
+                           runs, 1, frames, [&] { restore(game, start); })[0];
 }

@@ -26,3 +26,13 @@ struct StepFigures {
 // Medians of `runs` timed runs of `steps` steps each, every run from start,
 // the step and its floors taking turns.
 StepFigures measureStep(Game& game, const Characters& start, int runs, int steps);
+
+// Nanoseconds per step with D held on each of worlds, taking turns, every run
+// from start.
+std::vector<double> stepsOn(Game& game, const Characters& start, const std::vector<World*>& worlds,
+                            int runs, int steps);
+
+// Nanoseconds of one frame's whole simulation (simulateFrame, D held, all its
+// sub-steps) at frame time frameDt: medians of runs of `frames` frames from start.
+double frameSimulationNs(Game& game, const Characters& start, float frameDt, int runs,
+                         int frames);

@@ -46,10 +46,11 @@ public:
     // The tuning panel: sliders bound straight to the player's fields and the
     // averaged frame time.
     void renderImgui();
-    // Keys (Escape closes the window) and one simulation step of dt seconds.
+    // Keys, read once (Escape closes the window), and dt seconds of simulation
+    // in steps of at most 1/120 s (simulateFrame).
     void handleEvents(float dt);
-    // The clouds under the slow parallax camera, then the player and the
-    // terrain under the camera that follows the player.
+    // The clouds under the slow parallax camera (they drift by dt), then the
+    // player and the terrain on screen under the camera that follows the player.
     void render(float dt);
     GLFWwindow* getWindow();
 

@@ -5,9 +5,28 @@
 #include "logic/resourceManager.h"
 #include "terrainMap.h"
 
+namespace {
+
+// Every block's quad as its own buffer holds it, in list order.
+std::vector<GLfloat> quadsOf(const std::vector<Object*>& blocks) {
+    std::vector<GLfloat> all;
+    all.reserve(blocks.size() * 16);
+    for (const Object* block : blocks)
+        all.insert(all.end(), block->vertices, block->vertices + 16);
+    return all;
+}
+
+}  // namespace
+
 World::World(const char* file, glm::vec2 blockSize)
     : Sprite(ResourceManager::LoadTexture("../art/terrain/dirt.png", "dirtSheet")),
       blocksize(blockSize) {
+    readMap(file);
+    grid = BlockGrid(objects);
+    terrain.upload(quadsOf(objects));
+}
+
+void World::readMap(const char* file) {
     std::ifstream map(file);
     if (map.fail()) return;  // no map: an empty level, and no message
     tileData = readTerrainMap(map);
@@ -24,6 +43,10 @@ World::World(const char* file, glm::vec2 blockSize)
     }
 }
 
-void World::drawWorld(SpriteRenderer& renderer) {
-    for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->drawObject(renderer);
+void World::drawWorld(SpriteRenderer& /*renderer*/, glm::vec2 viewTopLeft,
+                      glm::vec2 viewBottomRight) {
+    grid.forEachRun(grid.viewSpan(viewTopLeft.x, viewBottomRight.x),
+                    grid.viewSpan(viewTopLeft.y, viewBottomRight.y),
+                    [this](std::size_t first, std::size_t last) { terrain.addRun(first, last); });
+    terrain.draw(Sprite);
 }

@@ -4,16 +4,12 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
-namespace {
-
-const float maxFrameTime = 0.1f;
-
-}  // namespace
+#include "game/simulation.h"
 
 float frameTime(float& oldTime) {
     float newTime = float(glfwGetTime());
     float deltaTime = newTime - oldTime;
-    if (deltaTime > maxFrameTime) deltaTime = maxFrameTime;
+    if (deltaTime > kFrameTimeCap) deltaTime = kFrameTimeCap;
     oldTime = newTime;
     return deltaTime;
 }
@@ -25,7 +21,8 @@ void clearToSky() {
 
 void runFrame(Game& game, float deltaTime) {
     game.handleEvents(deltaTime);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // One clear to the sky: nothing the game draws tests or writes depth, so
+    // clearing the depth buffer too would only cost a pass over it.
     clearToSky();
     game.render(deltaTime);
     game.renderImgui();

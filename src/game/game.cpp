@@ -145,17 +145,18 @@ void Game::renderImgui() {
 void Game::handleEvents(float dt) {
     KeyState keys = readKeys(window);
     if (keys.escape) glfwSetWindowShouldClose(window, 1);
-    stepSimulation(keys, dt, player, enemy, *world);
+    simulateFrame(keys, dt, player, enemy, *world);
 }
 
 void Game::render(float dt) {
     setView(backdropCameraOffset(player->Position, player->Size, scrWidth, scrHeight));
     background->drawBackground(*renderer, dt);
-    setView(mainCameraOffset(player->Position, player->Size, scrWidth, scrHeight));
+    const glm::vec2 camera = mainCameraOffset(player->Position, player->Size, scrWidth, scrHeight);
+    setView(camera);
     player->drawPlayer(*renderer);
     // Terrain vertices are already in world units.
     ResourceManager::GetShader("shader").SetMatrix4("model", glm::mat4(1.0f), false);
-    world->drawWorld(*renderer);
+    world->drawWorld(*renderer, camera, camera + glm::vec2(scrWidth, scrHeight));
 }
 
 GLFWwindow* Game::getWindow() { return window; }

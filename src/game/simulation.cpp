@@ -1,5 +1,8 @@
 #include "game/simulation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/collision.h"
 
 namespace {
@@ -45,42 +48,71 @@ KeyState readKeys(GLFWwindow* window) {
     return keys;
 }
 
-void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& enemy,
-                    const World& world) {
+void steer(const KeyState& keys, float dt, Player& player, Enemy& enemy) {
     // The enemy's vertical pair shares its horizontal limit and acceleration.
     if (keys.s)
-        pushUp(enemy->vSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
+        pushUp(enemy.vSpeed, enemy.maxSpeed, enemy.hAcceleration, dt);
     else if (keys.w)
-        pushDown(enemy->vSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
+        pushDown(enemy.vSpeed, enemy.maxSpeed, enemy.hAcceleration, dt);
 
     if (keys.d) {
-        pushUp(player->hSpeed, player->maxSpeed, player->hAcceleration, dt);
-        player->direction = 1;
-        pushUp(enemy->hSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
-        enemy->direction = 1;
+        pushUp(player.hSpeed, player.maxSpeed, player.hAcceleration, dt);
+        player.direction = 1;
+        pushUp(enemy.hSpeed, enemy.maxSpeed, enemy.hAcceleration, dt);
+        enemy.direction = 1;
     } else if (keys.a) {
-        pushDown(player->hSpeed, player->maxSpeed, player->hAcceleration, dt);
-        player->direction = -1;
-        pushDown(enemy->hSpeed, enemy->maxSpeed, enemy->hAcceleration, dt);
-        enemy->direction = -1;
+        pushDown(player.hSpeed, player.maxSpeed, player.hAcceleration, dt);
+        player.direction = -1;
+        pushDown(enemy.hSpeed, enemy.maxSpeed, enemy.hAcceleration, dt);
+        enemy.direction = -1;
     } else {
-        decelerate(*player, dt);
+        decelerate(player, dt);
     }
 
     // Set after the push, so a change of the run key counts from the next step.
-    player->maxSpeed = keys.leftShift ? player->maxRunningSpeed : player->maxWalkingSpeed;
+    player.maxSpeed = keys.leftShift ? player.maxRunningSpeed : player.maxWalkingSpeed;
 
-    if (keys.space && player->onGround != 0) {
-        player->onGround = 0;  // the update below then treats the player as airborne
-        player->vSpeed = player->jumpStrength;
+    if (keys.space && player.onGround != 0) {
+        player.onGround = 0;  // the update then treats the player as airborne
+        player.vSpeed = player.jumpStrength;
     }
+}
 
+void collisionPass(Player*& player, Enemy*& enemy, const World& world) {
+    // The responses read only the box the update left, so the candidates asked
+    // for up front are all the pass can need; and each response changes only its
+    // own character, so the player's blocks before the enemy's is the same as
+    // taking both per block.
+    world.grid.forEachTouching(player->playerBody,
+                               [&](std::size_t i) { calcCollision(player, world.objects[i]); });
+    world.grid.forEachTouching(enemy->EnemyBody,
+                               [&](std::size_t i) { calcCollisionE(enemy, world.objects[i]); });
+}
+
+void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& enemy,
+                    const World& world) {
+    steer(keys, dt, *player, *enemy);
     player->calcPos(dt);
     enemy->calcPos(dt);
-    for (Object* block : world.objects) {
-        calcCollision(player, block);
-        calcCollisionE(enemy, block);
-    }
+    collisionPass(player, enemy, world);
     player->animSprite(dt);
     enemy->animSprite(dt);
+}
+
+int subStepCount(float frameDt) {
+    if (std::isnan(frameDt)) return 0;
+    if (!(frameDt > kMaxStepTime)) return 1;
+    const float counted = std::min(frameDt, kFrameTimeCap);
+    // The product rounds, so settle on the fewest count whose step, divided
+    // exactly as simulateFrame divides, is short enough.
+    int n = int(std::ceil(counted / kMaxStepTime));
+    while (n > 1 && counted / float(n - 1) <= kMaxStepTime) --n;
+    while (counted / float(n) > kMaxStepTime) ++n;
+    return n;
+}
+
+void simulateFrame(const KeyState& keys, float frameDt, Player*& player, Enemy*& enemy,
+                   const World& world) {
+    const int n = subStepCount(frameDt);
+    for (int i = 0; i < n; ++i) stepSimulation(keys, frameDt / float(n), player, enemy, world);
 }

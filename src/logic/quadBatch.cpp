@@ -1,0 +1,60 @@
+#include "logic/quadBatch.h"
+
+namespace {
+
+const std::size_t kIndicesPerQuad = 6;
+
+}  // namespace
+
+QuadBatch::QuadBatch() {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), (void*)0);
+    // Bound while the vertex array is, so the array keeps it and a draw needs no rebind.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBindVertexArray(0);
+}
+
+void QuadBatch::upload(const std::vector<GLfloat>& vertices) {
+    quads = vertices.size() / 16;
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GLfloat)),
+                 vertices.data(), GL_STATIC_DRAW);
+    if (quads > indexedQuads) {
+        std::vector<GLuint> indices;
+        indices.reserve(quads * kIndicesPerQuad);
+        for (std::size_t q = 0; q < quads; ++q)
+            for (GLuint corner : {0u, 1u, 2u, 0u, 1u, 3u}) indices.push_back(GLuint(4 * q) + corner);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)),
+                     indices.data(), GL_STATIC_DRAW);
+        indexedQuads = quads;
+    }
+    glBindVertexArray(0);
+}
+
+void QuadBatch::addRun(std::size_t first, std::size_t last) {
+    const GLsizei count = GLsizei((last - first) * kIndicesPerQuad);
+    if (!counts.empty() && first == runEnd) {
+        counts.back() += count;
+    } else {
+        counts.push_back(count);
+        offsets.push_back(reinterpret_cast<const void*>(first * kIndicesPerQuad * sizeof(GLuint)));
+    }
+    runEnd = last;
+}
+
+void QuadBatch::draw(const Texture& texture) {
+    if (!counts.empty()) {
+        texture.bind();
+        glBindVertexArray(vao);
+        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                            GLsizei(counts.size()));
+    }
+    counts.clear();
+    offsets.clear();
+}

@@ -1,0 +1,332 @@
+// The collision pass through the world's grid held against the plain pass
+// over every block: every field of both characters the same, bit for bit,
+// on the shipped level and on random maps under random keys and frame times,
+// at faces that only touch, and at places far outside, huge, infinite or NaN,
+// where the pass must not allocate.
+
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/collision.h"
+#include "game/simulation.h"
+#include "support/characters.h"
+#include "support/gl_context.h"
+#include "support/scratch.h"
+
+namespace {
+
+// Heap allocations made while counting is on, by any thread.
+std::atomic<long> allocations{0};
+std::atomic<bool> countingAllocations{false};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (countingAllocations) ++allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The plain pass: every block in list order, the player then the enemy.
+void plainPass(Player*& player, Enemy*& enemy, const World& world) {
+    for (Object* block : world.objects) {
+        calcCollision(player, block);
+        calcCollisionE(enemy, block);
+    }
+}
+
+// stepSimulation with the plain pass in place of the grid's.
+void plainStep(const KeyState& keys, float dt, Player*& player, Enemy*& enemy,
+               const World& world) {
+    steer(keys, dt, *player, *enemy);
+    player->calcPos(dt);
+    enemy->calcPos(dt);
+    plainPass(player, enemy, world);
+    player->animSprite(dt);
+    enemy->animSprite(dt);
+}
+
+// Contacts the manifold finds for box among the blocks, and those of depth 0.
+struct Contacts {
+    long any = 0;
+    long touching = 0;
+    void add(const c2AABB& box, const World& world) {
+        for (const Object* block : world.objects) {
+            c2Manifold m;
+            c2AABBtoAABBManifold(box, block->objectBody, &m);
+            any += m.count;
+            touching += (m.count > 0 && m.depths[0] == 0);
+        }
+    }
+};
+
+// Two copies of both characters: one stepped as the game steps, one plainly.
+class Twins {
+public:
+    Twins(const Player& player, const Enemy& enemy)
+        : gridPlayer(new Player(player)),
+          plainPlayer(new Player(player)),
+          gridEnemy(new Enemy(enemy)),
+          plainEnemy(new Enemy(enemy)) {}
+
+    void step(const KeyState& keys, float dt, const World& world) {
+        stepSimulation(keys, dt, gridPlayer, gridEnemy, world);
+        plainStep(keys, dt, plainPlayer, plainEnemy, world);
+        // The pass leaves the boxes as the update made them: the boxes it tested.
+        contacts.add(plainPlayer->playerBody, world);
+        contacts.add(plainEnemy->EnemyBody, world);
+    }
+
+    // Empty while the copies agree bit for bit; else which fields differ.
+    std::string differences() const {
+        const std::string player = differingFields(*gridPlayer, *plainPlayer);
+        const std::string enemy = differingFields(*gridEnemy, *plainEnemy);
+        if (player.empty() && enemy.empty()) return "";
+        return "player: " + player + "; enemy: " + enemy;
+    }
+
+    // Both copies moved alike, as a slider would move them.
+    void place(glm::vec2 playerAt, glm::vec2 enemyAt) {
+        gridPlayer->Position = plainPlayer->Position = playerAt;
+        gridEnemy->Position = plainEnemy->Position = enemyAt;
+    }
+    template <class Tune>
+    void tune(Tune change) {
+        change(*gridPlayer);
+        change(*plainPlayer);
+    }
+
+    Player* gridPlayer;
+    Player* plainPlayer;
+    Enemy* gridEnemy;
+    Enemy* plainEnemy;
+    Contacts contacts;
+};
+
+// Keys held for a while and then changed, frame times from 1/240 to 0.1 s,
+// and now and then a slider moved: the player and enemy sent anywhere.
+class RandomPlay {
+public:
+    explicit RandomPlay(unsigned seed) : rng(seed) {}
+
+    KeyState keys() {
+        for (bool KeyState::*key : {&KeyState::s, &KeyState::w, &KeyState::d, &KeyState::a,
+                                    &KeyState::leftShift, &KeyState::space})
+            if (chance(0.05)) held.*key = !(held.*key);
+        return held;
+    }
+
+    float dt() {
+        const float common[] = {1.0f / 240, 1.0f / 120, 1.0f / 60, 1.0f / 30, 0.1f};
+        if (chance(0.5)) return common[std::uniform_int_distribution<int>(0, 4)(rng)];
+        return std::uniform_real_distribution<float>(1e-4f, 0.1f)(rng);
+    }
+
+    // Sometimes moves both characters to random places of the area (top-left,
+    // size), or changes the player's tuning, as the panel's sliders do.
+    void poke(Twins& twins, glm::vec2 topLeft, glm::vec2 size) {
+        if (chance(0.01)) twins.place(point(topLeft, size), point(topLeft, size));
+        if (chance(0.005)) {
+            const float gravity = uniform(0, 2000), jump = uniform(-3000, 0);
+            const float walk = uniform(0, 3000);
+            twins.tune([&](Player& p) {
+                p.gravity = gravity;
+                p.jumpStrength = jump;
+                p.maxWalkingSpeed = walk;
+            });
+        }
+    }
+
+    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
+    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    glm::vec2 point(glm::vec2 topLeft, glm::vec2 size) {
+        return topLeft + glm::vec2(uniform(0, size.x), uniform(0, size.y));
+    }
+    std::mt19937 rng;
+
+private:
+    KeyState held;
+};
+
+// A random map: rows of random codes, some cells empty, some rows shorter or
+// longer than the first (the reader's odd rows).
+std::string randomMap(std::mt19937& rng) {
+    const int rows = std::uniform_int_distribution<int>(1, 40)(rng);
+    const int width = std::uniform_int_distribution<int>(1, 70)(rng);
+    const double fill = std::uniform_real_distribution<double>(0.05, 0.7)(rng);
+    std::bernoulli_distribution block(fill), odd(0.1), coin(0.5);
+    std::uniform_int_distribution<int> code(1, 99);
+    std::string map;
+    for (int i = 0; i < rows; ++i) {
+        int length = width;
+        if (i > 0 && odd(rng)) length = coin(rng) ? width / 2 : width + 5;
+        for (int j = 0; j < length; ++j) map += std::to_string(block(rng) ? code(rng) : 0) + " ";
+        map += "\n";
+    }
+    return map;
+}
+
+// The area around a world's blocks, with room to fall in from above.
+struct Area {
+    glm::vec2 topLeft, size;
+};
+Area around(const World& world) {
+    const float width = 0.99f * world.blocksize.x * float(world.tileData.empty() ? 1 : world.tileData[0].size());
+    const float height = world.blocksize.y * float(world.tileData.size());
+    return {{-200, -300}, {width + 200, height + 300}};
+}
+
+class BroadPhaseTest : public GLTest {};
+
+// Steps the twins, comparing after every step; stops at the first difference.
+void playAndCompare(Twins& twins, const World& world, RandomPlay& play, int steps) {
+    const Area area = around(world);
+    for (int k = 0; k < steps; ++k) {
+        play.poke(twins, area.topLeft, area.size);
+        twins.step(play.keys(), play.dt(), world);
+        ASSERT_EQ(twins.differences(), "") << "step " << k;
+    }
+}
+
+TEST_F(BroadPhaseTest, ShippedLevelUnderRandomKeysMatchesThePlainPass) {
+    const World world("../terrainFile/terrain.txt", {32, 32});
+    ASSERT_GT(world.objects.size(), 100u);
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Twins twins(Player({900, 1500}, {192, 192}), Enemy({100, 2100}, {96, 96}));
+        RandomPlay play(seed);
+        playAndCompare(twins, world, play, 4000);
+        // The run met the terrain often, touching faces included.
+        EXPECT_GT(twins.contacts.any, 2000);
+        EXPECT_GT(twins.contacts.touching, 500);
+    }
+}
+
+TEST_F(BroadPhaseTest, RandomMapsUnderRandomKeysMatchThePlainPass) {
+    std::mt19937 maps(7);
+    Contacts all;
+    for (int m = 0; m < 12; ++m) {
+        const std::string text = randomMap(maps);
+        SCOPED_TRACE("map " + std::to_string(m) + ":\n" + text);
+        const World world(scratchFile("random" + std::to_string(m) + ".txt", text).c_str(),
+                          {32, 32});
+        RandomPlay play(100 + m);
+        const Area area = around(world);
+        Twins twins(Player(play.point(area.topLeft, area.size), {192, 192}),
+                    Enemy(play.point(area.topLeft, area.size), {96, 96}));
+        playAndCompare(twins, world, play, 1500);
+        all.any += twins.contacts.any;
+        all.touching += twins.contacts.touching;
+    }
+    EXPECT_GT(all.any, 5000);
+    EXPECT_GT(all.touching, 200);
+}
+
+// A column of blocks at x = 0 on rows 2 to 5, faces on whole pixels, so a box
+// can be put exactly against each face, and blocks on row 0 at x = 0 and 158.4.
+const char* const kColumn = "1 0 0 0 0 1\n0\n1\n1\n1\n1\n";
+
+struct Place {
+    const char* name;
+    glm::vec2 player, enemy;
+};
+
+TEST_F(BroadPhaseTest, BoxesThatOnlyTouchABlockStillMeetIt) {
+    const World world(scratchFile("column.txt", kColumn).c_str(), {32, 32});
+    // The player's box is Position + (50, 50) to Position + (142, 192); the
+    // enemy's spans 4 px about Position.x + 48 and Position.y + 50 to + 96.
+    const Place places[] = {
+        {"on top of the column", {-60, 64 - 192}, {-30, 64 - 96}},
+        {"against the right face", {32 - 50, 100}, {32 + 2 - 48, 100}},
+        {"against the left face", {-142, 100}, {-2 - 48, 100}},
+        {"under the bottom face", {-60, 192 - 50}, {-30, 192 - 50}},
+        {"corner to corner, top right", {32 - 50, 64 - 192}, {32 + 2 - 48, 64 - 96}},
+        {"corner to corner, bottom left", {-142, 192 - 50}, {-2 - 48, 192 - 50}},
+        {"under the block at the top right", {120, 32 - 50}, {120, 32 - 50}},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        // Moving, so every response shows in the speeds; a step of 0 s keeps
+        // the boxes where they were placed.
+        Player player(p.player, {192, 192});
+        Enemy enemy(p.enemy, {96, 96});
+        player.hSpeed = enemy.hSpeed = player.vSpeed = enemy.vSpeed = 50;
+        Twins twins(player, enemy);
+        twins.step({}, 0.0f, world);
+        EXPECT_EQ(twins.differences(), "");
+        EXPECT_GE(twins.contacts.touching, 2) << "both boxes only touch a block";
+    }
+}
+
+// The grid's candidates for a box: how many, and whether any exist at all.
+long candidates(const World& world, const c2AABB& box) {
+    long n = 0;
+    world.grid.forEachTouching(box, [&n](std::size_t) { ++n; });
+    return n;
+}
+
+TEST_F(BroadPhaseTest, FarHugeInfiniteAndNaNPlacesMatchAndNeverAllocate) {
+    const World world("../terrainFile/terrain.txt", {32, 32});
+    struct Odd {
+        const char* name;
+        glm::vec2 at;
+        bool farOutside;  // the query must find nothing at all
+    };
+    const Odd places[] = {
+        {"far right", {1e7f, 1500}, true},
+        {"far above", {900, -1e7f}, true},
+        {"far below, a fall for ever", {900, 1e9f}, true},
+        {"far left", {-1e30f, 1500}, true},
+        {"largest float", {FLT_MAX, FLT_MAX}, true},
+        {"lowest float", {-FLT_MAX, -FLT_MAX}, true},
+        {"x infinite", {kInf, 1500}, false},
+        {"x minus infinite", {-kInf, 1500}, false},
+        {"y infinite", {900, kInf}, false},
+        {"x NaN", {kNaN, 1690}, false},
+        {"y NaN", {900, kNaN}, false},
+        {"both NaN", {kNaN, kNaN}, false},
+    };
+    for (const Odd& p : places) {
+        SCOPED_TRACE(p.name);
+        Twins twins(Player(p.at, {192, 192}), Enemy(p.at, {96, 96}));
+        for (int k = 0; k < 30; ++k) {
+            allocations = 0;
+            countingAllocations = true;
+            stepSimulation({}, 1.0f / 60, twins.gridPlayer, twins.gridEnemy, world);
+            countingAllocations = false;
+            EXPECT_EQ(allocations, 0) << "step " << k;
+            plainStep({}, 1.0f / 60, twins.plainPlayer, twins.plainEnemy, world);
+            ASSERT_EQ(twins.differences(), "") << "step " << k;
+        }
+        if (p.farOutside) {
+            EXPECT_EQ(candidates(world, twins.gridPlayer->playerBody), 0);
+            EXPECT_EQ(candidates(world, twins.gridEnemy->EnemyBody), 0);
+        }
+    }
+}
+
+TEST_F(BroadPhaseTest, AMissingMapQueriesNothing) {
+    const World world(missingFile("terrain.txt").c_str(), {32, 32});
+    const c2AABB everywhere = {{-kInf, -kInf}, {kInf, kInf}};
+    EXPECT_EQ(candidates(world, everywhere), 0);
+    Twins twins(Player({900, 1500}, {192, 192}), Enemy({kNaN, kNaN}, {96, 96}));
+    twins.step({}, 0.1f, world);
+    EXPECT_EQ(twins.differences(), "");
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // The shipped level as a player meets it: ground under every view, rock past
 // both ends, the hidden creature's cave sealed in the rock, and every ledge
-// within the default jump. Reachability runs the game's own step
-// (stepSimulation) with the default player from every standing place, and
+// within the default jump. Reachability runs the game's own frames of 1/60 s
+// (simulateFrame) with the default player from every standing place, and
 // the views are drawn with the game's camera and read back by pixel.
 //
 // Run from a build folder one level below the repository root.
@@ -11,7 +11,6 @@
 #include <fstream>
 #include <queue>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,6 @@
 #include "game/simulation.h"
 #include "logic/spriteRenderer.h"
 #include "support/gl_context.h"
-#include "support/scratch.h"
 #include "terrainMap.h"
 
 namespace {
@@ -260,7 +258,6 @@ protected:
     static Level level;
     static std::vector<std::vector<bool>> open;
     static std::vector<CellBox> pockets;
-    static std::vector<std::vector<bool>> nearAir;  // within 3 cells of air
     static std::vector<Segment> places;
     static std::vector<std::set<int>> leadsTo;  // place -> places a move ends on
     static std::vector<std::string> problems;   // what the moves saw go wrong
@@ -270,38 +267,12 @@ protected:
         level = loadLevel();
         open = openAir(level);
         pockets = caves(level, open);
-        nearAir.assign(level.rows, std::vector<bool>(level.cols, false));
-        for (int r = 0; r < level.rows; ++r)
-            for (int c = 0; c < level.cols; ++c)
-                for (int dr = -3; dr <= 3; ++dr)
-                    for (int dc = -3; dc <= 3; ++dc) {
-                        const int y = r + dr, x = c + dc;
-                        if (y >= 0 && y < level.rows && x >= 0 && x < level.cols &&
-                            !level.solid(y, x))
-                            nearAir[r][c] = true;
-                    }
         const Ends ends = findEnds(groundTops(level, open));
         places = standingPlaces(level, ends.leftFace + 1, ends.rightWall - 1);
         leadsTo.assign(places.size(), {});
+        const World world(kMapPath, {32, 32});
         Player pristine(kPlayerStart, kPlayerSize);
-        for (size_t i = 0; i < places.size(); ++i) explore(int(i), pristine);
-    }
-
-    // The cells near place s (and everything below), rock more than 3 cells
-    // from air left out: the box never sinks that deep, so the moves collide
-    // as they would on the whole map, at a fraction of the cost.
-    static World* worldAround(const Segment& s) {
-        const int c0 = std::max(0, s.first - 25), c1 = std::min(level.cols - 1, s.last + 25);
-        const int r0 = std::max(0, s.row - 14);
-        std::ostringstream map;
-        for (int r = 0; r < level.rows; ++r) {
-            for (int c = 0; c < level.cols; ++c) {
-                const bool keep = r >= r0 && c >= c0 && c <= c1 && nearAir[r][c];
-                map << (keep ? level.cells[r][c] : 0u) << ' ';
-            }
-            map << '\n';
-        }
-        return new World(scratchFile("reach.txt", map.str()).c_str(), {32, 32});
+        for (size_t i = 0; i < places.size(); ++i) explore(int(i), pristine, world);
     }
 
     // A move: where it starts on the place, when it jumps, and for how many
@@ -318,13 +289,12 @@ protected:
     };
 
     // Plays every move from place `from` and records the places they end on.
-    static void explore(int from, const Player& pristine) {
+    static void explore(int from, const Player& pristine, const World& world) {
         const Segment& s = places[from];
-        World* world = worldAround(s);
         for (int dir : {1, -1})
             for (bool run : {false, true})
                 for (Move move : kMoves) {
-                    const int to = play(*world, s, pristine, dir, run, move);
+                    const int to = play(world, s, pristine, dir, run, move);
                     if (to >= 0) leadsTo[from].insert(to);
                 }
     }
@@ -347,7 +317,7 @@ protected:
                                  std::to_string(int(move.jump)) + " holding " +
                                  std::to_string(move.holdInAir);
         auto step = [&](KeyState keys) {
-            stepSimulation(keys, frame, player, enemy, world);
+            simulateFrame(keys, frame, player, enemy, world);
             const View v = viewOf(player->Position);
             if (v.left < 0) note(what + ": the view passes the map's left end");
             if (v.right > level.left(level.cols - 1) + 32) note(what + ": the view passes the right end");
@@ -474,7 +444,6 @@ protected:
 Level Reachability::level;
 std::vector<std::vector<bool>> Reachability::open;
 std::vector<CellBox> Reachability::pockets;
-std::vector<std::vector<bool>> Reachability::nearAir;
 std::vector<Segment> Reachability::places;
 std::vector<std::set<int>> Reachability::leadsTo;
 std::vector<std::string> Reachability::problems;
@@ -540,7 +509,7 @@ protected:
         clearToSky();
         const Rgba sky = target.pixel(0, 0);
         shader.SetMatrix4("model", glm::mat4(1.0f), false);
-        world.drawWorld(renderer);
+        world.drawWorld(renderer, offset, offset + glm::vec2(kScreenW, kScreenH));
         std::vector<Rgba> image(size_t(kScreenW) * size_t(kScreenH));
         glFinish();
         glReadPixels(0, 0, int(kScreenW), int(kScreenH), GL_RGBA, GL_UNSIGNED_BYTE, image.data());

@@ -73,7 +73,8 @@ patch_shift() {
 }
 
 # Left-right shift of the ground under and around the player: rows below its
-# feet, within the three rows of floor so no sky or drifting cloud gets in.
+# feet, within the ground (88 px, under three rows) so no sky or drifting cloud
+# gets in.
 terrain_shift_x() { patch_shift "$1" "$2" 520x88+700+887 1920x88+0+887; }
 
 # Up-down shift of the ground right under the player's sprite.

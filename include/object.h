@@ -4,7 +4,9 @@
 // Block type b shows column b mod 10, row b div 10 (types of 100 and more wrap
 // through the texture's repeat). The quad is built once in world units, so it
 // must be drawn with an identity "model" matrix and the sprite shader in use.
-// Construction needs a current GL 3.3 core context. Never changes once built.
+// Construction touches no GL: the block's vertex array and buffers (quadVAO,
+// VBO, EBO, 0 until then) are made and filled on its first drawObject, which
+// needs a current GL 3.3 core context. Never changes once built.
 
 #include <glad/gl.h>
 #include <glm/glm.hpp>
@@ -29,7 +31,8 @@ public:
 
     Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType);
 
-    // renderer is unused: the block draws its own quad.
+    // renderer is unused: the block draws its own quad, uploading it first
+    // when this is its first draw.
     void drawObject(SpriteRenderer& renderer);
 };
 

@@ -42,6 +42,21 @@ TEST_F(ObjectTest, QuadAndBoxCoverTheBlockInWorldUnits) {
     EXPECT_EQ(block.objectBody.max.y, 32.0f);
     const float expected[16] = {0, 32, 0.1f, 0.1f, 32, 0, 0.2f, 0,
                                 0, 0,  0.1f, 0,    32, 32, 0.2f, 0.1f};
+    // The GL side waits for the first draw, is made once, and holds the quad.
+    EXPECT_EQ(block.quadVAO, 0u);
+    EXPECT_EQ(block.VBO, 0u);
+    OffscreenTarget target(64, 64);
+    Shader shader = useSpriteShader(64, 64);
+    shader.SetMatrix4("model", glm::mat4(1.0f));
+    SpriteRenderer renderer(shader);
+    shader.Use();
+    block.drawObject(renderer);
+    const GLuint made[3] = {block.quadVAO, block.VBO, block.EBO};
+    block.drawObject(renderer);
+    EXPECT_NE(made[0], 0u);
+    EXPECT_EQ(block.quadVAO, made[0]);
+    EXPECT_EQ(block.VBO, made[1]);
+    EXPECT_EQ(block.EBO, made[2]);
     float uploaded[16] = {};
     glBindBuffer(GL_ARRAY_BUFFER, block.VBO);
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(uploaded), uploaded);

@@ -18,8 +18,17 @@ Object::Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType)
     objectBody.min = {position.x, position.y};
     objectBody.max = {position.x + this->size.x, position.y + this->size.y};
     quadVertices(vertices, position, position + this->size, spriteUVs);
-    const GLuint indices[6] = {0, 1, 2, 0, 1, 3};
-    createQuad(quadVAO, VBO, EBO, indices, vertices);
+    quadVAO = VBO = EBO = 0;
 }
 
-void Object::drawObject(SpriteRenderer& /*renderer*/) { drawQuad(sprite, quadVAO, EBO); }
+void Object::drawObject(SpriteRenderer& /*renderer*/) {
+    // Made on the first draw, not at construction: the world draws every block
+    // from one shared buffer, and a vertex array and two buffers for each of
+    // tens of thousands of blocks would cost seconds of start-up and hundreds
+    // of megabytes for nothing.
+    if (quadVAO == 0) {
+        const GLuint indices[6] = {0, 1, 2, 0, 1, 3};
+        createQuad(quadVAO, VBO, EBO, indices, vertices);
+    }
+    drawQuad(sprite, quadVAO, EBO);
+}

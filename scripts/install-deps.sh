@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests and its benchmarks need.
+# Installs the Debian packages the game, its tests and its benchmarks need
+# (python3 and tiled: the level converter and its check against Tiled's writer).
 # Idempotent: packages already present are skipped. Pass --art to also get what
 # regenerating the art needs.
 set -euo pipefail
@@ -11,6 +12,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth xdotool x11-utils imagemagick
+  python3 tiled
 )
 [ "${1:-}" = "--art" ] && packages+=(python3-pil)
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -167,6 +168,44 @@ TEST(Art, PlayerFramesStandOnTheCellBottom) {
         const Cell c = cellOfIndex(i, kPlayer);
         EXPECT_GT(visiblePixels(s, kPlayer, c, bottomRow), 0) << "frame index " << i;
     }
+}
+
+// Thin air under each end of the collision box in a frame's bottom row, in
+// art pixels: the box spans sprite pixels 50 to 142 of 192, standing on the
+// bottom edge, so a frame that shows air there stands on nothing at a ledge.
+struct FootGaps {
+    double left, right;
+};
+
+FootGaps footGaps(const Sheet& s, Cell c) {
+    const int cw = s.width / kPlayer.cols, ch = s.height / kPlayer.rows;
+    const double boxLeft = cw * 50.0 / 192, boxRight = cw * 142.0 / 192;
+    int first = cw, last = -1;
+    for (int x = 0; x < cw; ++x)
+        if (s.alpha(c.col * cw + x, c.row * ch + ch - 1) >= 128) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    return {std::max(0.0, first - boxLeft), std::max(0.0, boxRight - (last + 1))};
+}
+
+TEST(Art, PlayerFeetReachTheEndsOfItsBox) {
+    struct Case {
+        const char* strip;
+        std::vector<int> frames;
+        double mostAir;  // art pixels at either end, in any frame of the strip
+    };
+    // Standing still shows boots under both ends; in the walk the feet pass
+    // under the body, so the stride leaves more air at one end.
+    const Case cases[] = {{"idle", range(50, 6), 3}, {"walk", range(40, 8), 10}};
+    const Sheet s = loadSheet(kPlayer.path);
+    ASSERT_TRUE(s.loaded());
+    for (const Case& c : cases)
+        for (int i : c.frames) {
+            const FootGaps g = footGaps(s, cellOfIndex(i, kPlayer));
+            EXPECT_LE(g.left, c.mostAir) << c.strip << " frame " << i << ": air at the back end";
+            EXPECT_LE(g.right, c.mostAir) << c.strip << " frame " << i << ": air at the front end";
+        }
 }
 
 TEST(Level, RowsAreFullAndWide) {

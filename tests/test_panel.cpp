@@ -236,6 +236,27 @@ TEST_F(PanelTest, EachSliderMovesOnlyItsOwnField) {
     }
 }
 
+TEST_F(PanelTest, OpensWideEnoughForEveryLabel) {
+    // With no saved layout the panel takes its first-use size: every row,
+    // slider and label, ends inside the area the panel shows.
+    ImGuiWindow& window = panel();
+    EXPECT_LE(window.DC.CursorMaxPos.x, window.InnerClipRect.Max.x)
+        << "a label runs past the panel's right edge";
+    EXPECT_LE(window.DC.CursorMaxPos.y, window.InnerClipRect.Max.y)
+        << "the last line runs past the panel's bottom";
+}
+
+TEST_F(PanelTest, ASizeTheUserGivesThePanelStays) {
+    ImGuiWindow& window = panel();
+    const ImVec2 opened = window.SizeFull;
+    ImGui::SetWindowSize("quarrydelve", ImVec2(300, 200));
+    frames(3);
+    EXPECT_EQ(panel().SizeFull.x, 300);
+    EXPECT_EQ(panel().SizeFull.y, 200);
+    ImGui::SetWindowSize("quarrydelve", opened);
+    frames(3);
+}
+
 TEST_F(PanelTest, EachSliderSpansItsRangeLinearly) {
     ImGuiWindow& window = panel();
     std::vector<std::pair<ImGuiID, float>> rows =

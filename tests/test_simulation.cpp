@@ -376,8 +376,8 @@ TEST_F(RealLevelTest, PlayerLandsStandsAndWalksRight) {
     for (int k = 0; k < 60; ++k) step({});
     EXPECT_EQ(player->Position, rest) << "standing still stays put";
 
-    // Walk right for 2 s: across the block seams of the start floor without a
-    // stop, then off its edge; never below the bottom of the level.
+    // Walk right for 2 s: across the block seams of the start plateau without
+    // a stop (it is flat for 34 columns); never below the bottom of the level.
     const float levelBottom = 32.0f * float(world->tileData.size());
     float lastX = rest.x;
     for (int k = 0; k < 120; ++k) {

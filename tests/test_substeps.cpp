@@ -25,10 +25,10 @@ namespace {
 const char* const kLevel = "../terrainFile/terrain.txt";
 const glm::vec2 kGameStart(900, 1500);  // the player's start, as the game sets it
 const glm::vec2 kPlayerSize(192, 192);
-// D from the start: off the start plateau, down into the valley and along it.
-// Long enough that the walk's one stall, sliding down the first island's face
-// (longer with 1/120 s steps than with 1/240 s ones, as the plain step does at
-// those frame rates), weighs under 2 % of the distance.
+// D from the second plateau, right of its pillar (the start plateau ends at
+// stairs up): off its end, down the valley's stairs and along the valley floor
+// to the stairs up out of it, where the walk stops against the first step.
+const std::size_t kWalkColumn = 85;
 const float kWalkSeconds = 10.5f;
 const float kDropSeconds = 3;        // off the high ledge's right end and down
 const float kJumpSeconds = 5;        // Space on the start floor
@@ -79,11 +79,24 @@ Ledge highLedge(const World& world) {
     return best;
 }
 
-// The right face of the leftmost column that holds blocks.
+// The face of the wall behind the start: the right side of the nearest block
+// left of the start's box, at the height of its feet.
 float leftWallFace(const World& world) {
-    float face = std::numeric_limits<float>::infinity();
-    for (const Object* block : world.objects) face = std::min(face, block->position.x);
-    return face + world.blocksize.x;
+    const float feet = kGameStart.y + kPlayerSize.y - 1;
+    float face = 0;
+    for (const Object* block : world.objects)
+        if (block->position.y <= feet && feet < block->position.y + block->size.y &&
+            block->position.x + block->size.x <= kGameStart.x + 50)
+            face = std::max(face, block->position.x + block->size.x);
+    return face;
+}
+
+// The player standing with its box's left side on column j's left edge, on
+// the column's topmost block.
+glm::vec2 standingOn(const World& world, std::size_t j) {
+    std::size_t i = 0;
+    while (i < world.tileData.size() && !solid(world, i, j)) ++i;
+    return {columnX(world, j) - 50, world.blocksize.y * float(i) - kPlayerSize.y};
 }
 
 std::vector<Scenario> scenarios(const World& world) {
@@ -94,7 +107,8 @@ std::vector<Scenario> scenarios(const World& world) {
                             world.blocksize.y * float(ledge.row) - kPlayerSize.y);
     const float toWall = kGameStart.x + 50 - leftWallFace(world);
     return {
-        {"D held from the start", holding(&KeyState::d), kGameStart, kWalkSeconds},
+        {"D held from the second plateau", holding(&KeyState::d), standingOn(world, kWalkColumn),
+         kWalkSeconds},
         {"a drop from the high ledge", holding(&KeyState::d), onLedge, kDropSeconds},
         {"A and Space against the left wall", holding(&KeyState::a, &KeyState::space), kGameStart,
          toWall / 300 + kAgainstWallSeconds},
@@ -191,7 +205,7 @@ TEST_F(SubStepTest, ScenariosStayOutOfBlocksInsideTheLevelAndOnGround) {
             SCOPED_TRACE(s.name + ", frames of " + std::to_string(frameDt) + " s");
             const Outcome out = play(world, s, frameDt);
             EXPECT_EQ(out.fault, "");
-            if (s.name == "D held from the start") {
+            if (s.name == "D held from the second plateau") {
                 if (frameDt == kFrameTimes[0]) walked = out.distance;
                 EXPECT_GT(walked, 1000);
                 EXPECT_NEAR(out.distance, walked, 0.02 * walked) << "the same ground walked";

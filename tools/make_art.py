@@ -1,15 +1,20 @@
 #!/usr/bin/python3
-"""Draws every sprite sheet of the game and writes the level map.
+"""Draws every sprite sheet of the game and, when asked, the level's first map.
 
-Run from the repository root:  /usr/bin/python3 tools/make_art.py [--preview DIR]
+Run from the repository root:
+    /usr/bin/python3 tools/make_art.py [--new-level] [--preview DIR]
 
 Everything is drawn by code here, pixel by pixel, so the output is the same
 on every run: there is no randomness apart from fixed-seed hashes.
+--new-level writes the level's Tiled map (terrainFile/terrain.tmx and its
+tileset) afresh from the rectangles below and converts it; without it the map
+is left alone, since the level is edited in Tiled.
 --preview DIR also writes enlarged previews of the sheets and of the level.
 """
 
 import math
 import os
+import subprocess
 import sys
 
 from PIL import Image
@@ -126,6 +131,7 @@ SCARF, SCARF_D, SCARF_L = (222, 58, 52), (150, 32, 42), (255, 124, 92)
 EYE, EYE_W, BLUSH, MOUTH = (24, 20, 34), (255, 255, 255), (244, 150, 140), (150, 62, 60)
 
 HIP_Y = 35.0
+BOOT_TOE, BOOT_HEEL = 3.2, 1.6
 THIGH, SHIN = 5.5, 5.2
 UPPER_ARM, FOREARM = 4.4, 4.0
 TORSO_LEN = 7.2
@@ -140,13 +146,16 @@ def add(a, b):
     return (a[0] + b[0], a[1] + b[1])
 
 
-def draw_leg(cv, hip, thigh_a, knee_k, back):
+def draw_leg(cv, hip, thigh_a, knee_k, back, sole_tilt=1.0):
+    """sole_tilt: how far the boot's sole turns with the shin (0 keeps it flat)."""
     knee = add(hip, vec(thigh_a, THIGH))
     shin_a = thigh_a - knee_k
     ankle = add(knee, vec(shin_a, SHIN))
-    fwd = (math.cos(shin_a), -math.sin(shin_a))
-    toe = (ankle[0] + fwd[0] * 2.6, ankle[1] + fwd[1] * 2.6)
-    heel = (ankle[0] - fwd[0] * 0.6, ankle[1] - fwd[1] * 0.6)
+    fwd = (math.cos(shin_a * sole_tilt), -math.sin(shin_a * sole_tilt))
+    # sturdy boots, long at toe and heel, so the feet reach the ends of the
+    # collision box (art pixels 12.5 to 35.5) when the explorer stands
+    toe = (ankle[0] + fwd[0] * BOOT_TOE, ankle[1] + fwd[1] * BOOT_TOE)
+    heel = (ankle[0] - fwd[0] * BOOT_HEEL, ankle[1] - fwd[1] * BOOT_HEEL)
     leg = capsule(hip, knee, 2.2) | capsule(knee, ankle, 2.0)
     boot = capsule(heel, toe, 1.7) | capsule(ankle, add(ankle, vec(shin_a, -1.5)), 2.0)
     leg -= boot
@@ -276,8 +285,9 @@ def player_frame(pose):
                     pose.get("scarf_phase", 0.0), pose.get("scarf_len", 5))
     shoulder_back = add(add(top_hip, vec(math.pi - lean, TORSO_LEN - 1.5)), (-1.0, 0))
     draw_arm(cv, shoulder_back, *pose["arm_back"], back=True)
-    draw_leg(cv, (hip[0] - 0.8, hip[1]), *pose["leg_back"], back=True)
-    draw_leg(cv, (hip[0] + 0.8, hip[1]), *pose["leg_front"], back=False)
+    tilt = pose.get("sole_tilt", 1.0)
+    draw_leg(cv, (hip[0] - 0.8, hip[1]), *pose["leg_back"], back=True, sole_tilt=tilt)
+    draw_leg(cv, (hip[0] + 0.8, hip[1]), *pose["leg_front"], back=False, sole_tilt=tilt)
     neck = draw_torso(cv, top_hip, lean)
     draw_head(cv, add(neck, (0.8, 0.0)), pose.get("blink", False), pose.get("hair_lift", 0))
     draw_scarf_wrap(cv, add(neck, (0.4, 0.6)), lean)
@@ -302,7 +312,7 @@ def walk_pose(i):
         return (a, k)
     c = math.cos(2 * math.pi * p)
     return {
-        "lean": 0.06,
+        "lean": 0.06, "hip_dx": -1.0,
         "leg_front": leg(p), "leg_back": leg(p + 0.5),
         "arm_front": (-0.55 * c, 0.35), "arm_back": (0.55 * c, 0.35),
         "scarf_droop": 0.35, "scarf_wave": 0.9, "scarf_phase": p * 2 * math.pi,
@@ -335,8 +345,9 @@ def idle_pose(i):
     breath = [0, 0, 1, 1, 1, 0][i]
     sway = [0.0, 0.03, 0.08, 0.1, 0.06, 0.02][i]
     return {
-        "lean": 0.0, "breath": breath,
-        "leg_front": (0.13, 0.04), "leg_back": (-0.13, 0.04),
+        "lean": 0.0, "breath": breath, "hip_dx": -1.0,
+        # a wide stance: one boot forward, one back, under both ends of the box
+        "leg_front": (0.5, 0.04), "leg_back": (-0.5, 0.04), "sole_tilt": 0.0,
         "arm_front": (0.12 + sway, 0.2), "arm_back": (-0.1 - sway, 0.2),
         "blink": i == 4,
         "scarf_droop": 0.75, "scarf_wave": 0.5, "scarf_phase": i * math.pi / 3, "scarf_len": 4,
@@ -677,11 +688,20 @@ def make_clouds():
 
 
 # ---------------------------------------------------------------------------
-# The level. Built from rectangles of material, then each cell is given the
-# tile that fits its neighbours (grass on exposed tops, faces on open sides).
+# The level's first version. The level is edited in Tiled afterwards
+# (terrainFile/terrain.tmx); --new-level writes that map afresh from the
+# rectangles below, then each cell gets the tile that fits its neighbours
+# (grass on exposed tops, faces on open sides, undersides on open bottoms).
+#
+# Rows count down from the top (row r spans y = 32 r to 32 r + 32), columns
+# sit at x = 31.68 c. A jump lifts the player's feet about 6 rows and its box
+# is 4.4 rows tall, so every climb is at most 4 rows and every floor keeps 5
+# empty rows above it under any ceiling or shelf.
 
-LEVEL_W, LEVEL_H = 260, 74
+LEVEL_W, LEVEL_H = 590, 78
 GROUND, STONE, PLANK = "g", "s", "p"
+LEFT_FACE = 28                     # the start wall's last column: its face at x = 919.04
+END_WALL = 525                     # the end wall's first column
 
 
 def build_level():
@@ -692,44 +712,75 @@ def build_level():
             for c in range(c0, c1 + 1):
                 m[r][c] = mat
 
-    def clear(c0, c1, r0, r1):
-        fill(None, c0, c1, r0, r1)
+    def ground(c0, c1, top, mat=GROUND):
+        """Solid ground from row top down to the map's last row."""
+        fill(mat, c0, c1, top, LEVEL_H - 1)
 
-    # walls at both ends, too tall to jump over
-    fill(STONE, 0, 0, 34, 73)
-    fill(STONE, 259, 259, 34, 55)
-    # the valley floor, running under everything from the cave to the staircase;
-    # under the start plateau it is the stone floor of the slime's cave
-    fill(STONE, 1, 44, 71, 73)
-    fill(GROUND, 45, 165, 71, 73)
-    # start plateau, the player lands on row 53
-    fill(GROUND, 1, 44, 53, 55)
-    fill(GROUND, 7, 11, 50, 52)        # a bump to hop onto
-    fill(PLANK, 2, 4, 46, 46)          # a shelf by the wall, reached from the bump
-    fill(STONE, 16, 22, 45, 46)        # overhang: a jump under it bumps the head
-    # floating islands above the valley, the high road
-    fill(GROUND, 50, 57, 50, 52)
-    fill(GROUND, 62, 69, 47, 49)
-    fill(GROUND, 74, 82, 43, 45)       # the high ledge
-    fill(GROUND, 87, 99, 47, 49)
-    fill(STONE, 92, 97, 40, 41)        # low ceiling over the island
-    fill(GROUND, 104, 111, 51, 53)
-    for c0, c1, r in [(116, 120, 51), (125, 129, 50), (134, 138, 50),
-                      (143, 147, 51), (152, 157, 50)]:
-        fill(PLANK, c0, c1, r, r)
-    # staircase out of the valley
-    fill(GROUND, 134, 139, 67, 70)
-    fill(GROUND, 142, 147, 63, 65)
-    fill(GROUND, 150, 155, 59, 61)
-    fill(GROUND, 158, 162, 56, 58)
-    fill(GROUND, 164, 165, 57, 70)     # closes the valley under the far plateau
-    # far plateau with a pit, a mesa, a high shelf and a pillar
-    fill(GROUND, 164, 258, 53, 55)
-    clear(180, 186, 53, 55)
-    fill(GROUND, 179, 187, 56, 58)     # pit floor, three rows down
-    fill(GROUND, 196, 210, 49, 52)     # mesa, four rows up
-    fill(PLANK, 214, 217, 45, 45)      # shelf above the plateau, reached from the mesa
-    fill(STONE, 225, 226, 50, 52)      # pillar to hop over
+    def stone_ground(c0, c1, top):
+        ground(c0, c1, top)
+        fill(STONE, c0, c1, top, top + 1)
+
+    # The left end: rock from column 0 to a cliff right behind the start, with
+    # the hidden creature's cave sealed inside it. The box can catch on a
+    # block seam of any wall and jump again from there, so the cliff rises to
+    # the map's top rather than merely out of a jump's reach.
+    ground(0, LEFT_FACE, 0)
+    fill(None, 2, 9, 64, 70)
+    # The start plateau (the player lands on row 53) under a stone overhang.
+    ground(LEFT_FACE + 1, 62, 53)
+    fill(STONE, 40, 46, 45, 46)
+    # Stairs up to the second plateau, with a pillar to hop.
+    ground(63, 67, 50)
+    ground(68, 100, 47)
+    fill(STONE, 82, 83, 44, 46)
+    # The valley: stairs down, a long flat floor, stairs up again.
+    for k, top in enumerate((51, 55, 59, 63)):
+        ground(101 + 4 * k, 104 + 4 * k, top)
+    ground(117, 165, 66)
+    for k, top in enumerate((62, 58, 54)):
+        ground(166 + 5 * k, 170 + 5 * k, top)
+    # The high road over the valley: islands, the high ledge, a stone
+    # ceiling to bump, then a plank bridge down to the stairs.
+    fill(GROUND, 109, 114, 45, 47)     # clear of the jumps up the stairs below
+    fill(GROUND, 117, 123, 47, 49)
+    fill(GROUND, 129, 136, 43, 45)
+    fill(GROUND, 142, 150, 47, 49)
+    fill(STONE, 144, 148, 40, 41)
+    fill(GROUND, 156, 162, 50, 52)
+    fill(PLANK, 166, 171, 50, 50)
+    # The third plateau: a pit, a mesa with a shelf beside it, a pillar.
+    ground(181, 270, 50)
+    fill(None, 196, 203, 50, 53)
+    fill(GROUND, 214, 228, 46, 49)
+    fill(PLANK, 232, 236, 43, 43)
+    fill(STONE, 245, 246, 47, 49)
+    # Stone ruins: stairs up to a roofed terrace and down again, pillars.
+    stone_ground(271, 289, 54)
+    stone_ground(290, 294, 51)
+    stone_ground(295, 299, 48)
+    stone_ground(300, 309, 45)
+    fill(STONE, 302, 307, 37, 38)
+    stone_ground(310, 314, 48)
+    stone_ground(315, 319, 51)
+    stone_ground(320, 340, 54)
+    fill(STONE, 328, 329, 51, 53)
+    # Rolling hills down to a hollow, and wooden shelves up out of it.
+    ground(341, 355, 54)
+    ground(356, 365, 51)
+    ground(366, 380, 48)
+    ground(381, 395, 52)
+    ground(396, 423, 56)
+    fill(PLANK, 400, 405, 50, 50)
+    fill(PLANK, 410, 414, 47, 47)
+    fill(PLANK, 419, 423, 44, 44)
+    # The high plateau under a stone arch, then down towards the end.
+    ground(424, 470, 44)
+    fill(STONE, 440, 446, 36, 37)
+    ground(471, 480, 48)
+    ground(481, END_WALL - 1, 52)
+    fill(STONE, 500, 501, 49, 51)
+    # The right end: rock from the end wall to the map's edge, as high.
+    ground(END_WALL, LEVEL_W - 1, 0)
     return m
 
 
@@ -742,6 +793,13 @@ def tile_codes(m):
         if r < 0:
             return False
         return m[r][c] is not None
+
+    def buried(r, c):
+        """Solid cells above (r, c) up to the nearest air."""
+        k = 0
+        while r - k - 1 >= 0 and m[r - k - 1][c] is not None:
+            k += 1
+        return k
 
     rows = []
     for r in range(H):
@@ -773,17 +831,41 @@ def tile_codes(m):
                 code = 7
             elif not right:
                 code = 8
-            else:
+            elif buried(r, c) < 5:
                 code = 5 if h % 9 == 0 else 6 if h % 7 == 0 else 4
+            else:
+                code = 5 if h % 6 == 0 else 4 if h % 4 == 0 else 6   # darker deep down
             row.append(code)
         rows.append(row)
     return rows
 
 
-def write_level(rows, path):
-    with open(path, "w", newline="\n") as f:
-        for row in rows:
-            f.write(" ".join(str(v) for v in row) + "\n")
+TILESET = """<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" tiledversion="1.8.2" name="dirt" tilewidth="8" tileheight="8" tilecount="100" columns="10">
+ <image source="../art/terrain/dirt.png" width="80" height="80"/>
+</tileset>
+"""
+
+
+def write_map(rows, folder):
+    """The level as a Tiled map over the terrain tileset (tile id c is code c)."""
+    with open(os.path.join(folder, "dirt.tsx"), "w", newline="\n") as f:
+        f.write(TILESET)
+    h, w = len(rows), len(rows[0])
+    csv = ",\n".join(",".join(str(c + 1 if c else 0) for c in row) for row in rows)
+    with open(os.path.join(folder, "terrain.tmx"), "w", newline="\n") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" '
+                'renderorder="right-down" width="%d" height="%d" tilewidth="8" tileheight="8" '
+                'infinite="0" nextlayerid="2" nextobjectid="1">\n'
+                ' <tileset firstgid="1" source="dirt.tsx"/>\n'
+                ' <layer id="1" name="terrain" width="%d" height="%d">\n'
+                '  <data encoding="csv">\n%s\n</data>\n </layer>\n</map>\n' % (w, h, w, h, csv))
+
+
+def read_level(path):
+    with open(path) as f:
+        return [[int(v) for v in line.split()] for line in f]
 
 
 # ---------------------------------------------------------------------------
@@ -833,14 +915,19 @@ def main():
         path = os.path.join(ROOT, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         img.save(path, optimize=True)
-    rows = tile_codes(build_level())
-    os.makedirs(os.path.join(ROOT, "terrainFile"), exist_ok=True)
-    write_level(rows, os.path.join(ROOT, "terrainFile", "terrain.txt"))
+    folder = os.path.join(ROOT, "terrainFile")
+    if "--new-level" in args:
+        # Overwrites the Tiled map, and with it any edits made in Tiled.
+        write_map(tile_codes(build_level()), folder)
+        subprocess.run([sys.executable, os.path.join(ROOT, "tools", "level_from_tiled.py"),
+                        os.path.join(folder, "terrain.tmx"), os.path.join(folder, "terrain.txt")],
+                       check=True)
+    rows = read_level(os.path.join(folder, "terrain.txt"))
     blocks = sum(1 for row in rows for v in row if v)
     used = sorted({v for row in rows for v in row if v})
     print("level: %d columns, %d rows, %d blocks, codes %s" % (len(rows[0]), len(rows), blocks, used))
-    if args[:1] == ["--preview"] and len(args) > 1:
-        preview(args[1], [img for _, img in outputs], rows)
+    if "--preview" in args:
+        preview(args[args.index("--preview") + 1], [img for _, img in outputs], rows)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@ namespace {
 const float backgroundHorizontalDelay = 5.0f;
 const float backgroundVerticalDelay = 20.0f;
 const float mainCameraDrop = 250.0f;
+const float panelWidth = 520.0f;  // first-use width of the tuning panel
 
 // A start-up failure: one line, flushed before the program stops.
 bool startFailed(const char* line) {
@@ -114,6 +115,9 @@ void Game::renderImgui() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
+    // Sliders take 65 % of the width, so the longest label needs this much;
+    // the height fits the rows. A saved layout (imgui.ini) still wins.
+    ImGui::SetNextWindowSize(ImVec2(panelWidth, 0.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin("quarrydelve", nullptr, 0);
     ImGui::Text("Very nice game info window hmhmhmh tetyeysyessss");
     // Both position sliders show "Height"; the hidden suffix keeps them apart.

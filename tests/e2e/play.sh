@@ -12,6 +12,26 @@ require_display
 # The player's sprite rectangle on screen: 192 x 192 with its centre at (960, 790).
 readonly PLAYER_X=864 PLAYER_Y=694
 readonly SHEET=../art/player/playerAnim.png
+# The level's rock fills the screen left of the cliff behind the start; the
+# open air is the right half above the ground.
+readonly OPEN_AIR=960x640+960+0
+
+# True when the sky is the colour most pixels of the open air of picture $1 have.
+sky_fills_open_air() {
+  convert "$1" -crop "$OPEN_AIR" +repage "$work/air.png"
+  [ "$(dominant_colour "$work/air.png")" = "$SKY" ]
+}
+
+# Waits until the screen shows frames: the sky fills the open air.
+wait_for_open_sky() {
+  local deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ]; do
+    shot "$work/sky.png"
+    sky_fills_open_air "$work/sky.png" && return
+    sleep 0.3
+  done
+  fail "the sky colour never filled the open air"
+}
 
 # Differing pixels between the player's place in screenshot $1 (top-left at
 # $2, $3) and the best of the six idle frames drawn over it; see-through
@@ -53,7 +73,8 @@ patch_shift() {
 }
 
 # Left-right shift of the ground under and around the player: rows below its
-# feet, within the three rows of floor so no sky or drifting cloud gets in.
+# feet, within the ground (88 px, under three rows) so no sky or drifting cloud
+# gets in.
 terrain_shift_x() { patch_shift "$1" "$2" 520x88+700+887 1920x88+0+887; }
 
 # Up-down shift of the ground right under the player's sprite.
@@ -87,15 +108,15 @@ wait_until_still() {
 
 start_game .
 wait_for_window
-wait_for_sky
+wait_for_open_sky
 note "frames are on screen"
 
 wait_until_still "$work/standing.png"
-[ "$(dominant_colour "$work/standing.png")" = "$SKY" ] || fail "the sky does not fill the screen"
+sky_fills_open_air "$work/standing.png" || fail "the sky does not fill the open air"
 panel=$(( $(count_colour "$work/standing.png" "$TITLE_BAR") +
           $(count_colour "$work/standing.png" "$TITLE_BAR_IDLE") ))
 [ "$panel" -gt 2000 ] || fail "no panel title bar on screen ($panel pixels)"
-note "the sky fills the screen and the panel is drawn"
+note "the sky fills the open air and the panel is drawn"
 
 here=$(idle_mismatch "$work/standing.png" $PLAYER_X $PLAYER_Y)
 [ "$(opaque_pixels "$work/frame0.png")" -gt 1000 ] || fail "the idle frame is see-through"

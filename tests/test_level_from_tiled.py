@@ -1,0 +1,369 @@
+#!/usr/bin/python3
+"""The level converter, run as the command line runs it.
+
+A table of small maps in every format and encoding Tiled writes, each of
+which must give the same terrain map, and a table of bad maps, each of which
+must give one line naming the file (and the cell), a failing exit status and
+an untouched output. Then the shipped map: its terrain.txt is exactly its
+conversion, and Tiled's own writer re-saving it as TMX and as JSON changes
+nothing.
+
+Run with /usr/bin/python3 from anywhere; ctest runs it.
+"""
+
+import base64
+import gzip
+import json
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONVERTER = os.path.join(ROOT, "tools", "level_from_tiled.py")
+SHIPPED_MAP = os.path.join(ROOT, "terrainFile", "terrain.tmx")
+SHIPPED_TEXT = os.path.join(ROOT, "terrainFile", "terrain.txt")
+SHEET = os.path.join(ROOT, "art", "terrain", "dirt.png")
+
+# The level every good case describes, as map codes.
+CODES = [[0, 1, 2, 3],
+         [4, 0, 12, 19],
+         [99, 15, 16, 0]]
+EXPECTED = "0 1 2 3\n4 0 12 19\n99 15 16 0\n"
+W, H = 4, 3
+
+
+def gids_of(codes, firstgid):
+    return [[c + firstgid if c else 0 for c in row] for row in codes]
+
+
+def flat(rows):
+    return [g for row in rows for g in row]
+
+
+def packed(gids, compression):
+    raw = struct.pack("<%dI" % len(gids), *gids)
+    if compression == "zlib":
+        raw = zlib.compress(raw)
+    elif compression == "gzip":
+        raw = gzip.compress(raw)
+    return base64.b64encode(raw).decode("ascii")
+
+
+# --- TMX -------------------------------------------------------------------
+
+def tsx(name="dirt", image=SHEET):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<tileset version="1.8" name="%s" tilewidth="8" tileheight="8" tilecount="100" '
+            'columns="10">\n <image source="%s" width="80" height="80"/>\n</tileset>\n'
+            % (name, image))
+
+
+def tmx_tileset(firstgid=1, source=None, name="dirt", image=SHEET):
+    if source:
+        return ' <tileset firstgid="%d" source="%s"/>\n' % (firstgid, source)
+    return (' <tileset firstgid="%d" name="%s" tilewidth="8" tileheight="8" tilecount="100" '
+            'columns="10">\n  <image source="%s" width="80" height="80"/>\n </tileset>\n'
+            % (firstgid, name, image))
+
+
+def tmx_data(gids, encoding="csv", compression=None, width=W):
+    if encoding == "csv":
+        rows = [",".join(str(g) for g in gids[k:k + width]) for k in range(0, len(gids), width)]
+        return ",\n".join(rows)
+    if encoding == "base64":
+        return packed(gids, compression)
+    return "".join('<tile gid="%d"/>' % g if g else "<tile/>" for g in gids)
+
+
+def tmx_layer(gids, name="terrain", encoding="csv", compression=None):
+    attrs = ""
+    if encoding:
+        attrs += ' encoding="%s"' % encoding
+    if compression:
+        attrs += ' compression="%s"' % compression
+    return (' <layer id="1" name="%s" width="%d" height="%d">\n  <data%s>\n%s\n</data>\n </layer>\n'
+            % (name, W, H, attrs, tmx_data(gids, encoding, compression)))
+
+
+def tmx_chunked_layer(rows, split, encoding="csv"):
+    """An infinite map's layer: the columns before split in one chunk, the rest in another."""
+    chunks = ""
+    for x0, x1 in ((0, split), (split, W)):
+        part = flat([row[x0:x1] for row in rows])
+        chunks += ('   <chunk x="%d" y="0" width="%d" height="%d">\n%s\n</chunk>\n'
+                   % (x0, x1 - x0, H, tmx_data(part, encoding, None, x1 - x0)))
+    return (' <layer id="1" name="terrain" width="%d" height="%d">\n  <data encoding="%s">\n%s'
+            '  </data>\n </layer>\n' % (W, H, encoding, chunks))
+
+
+def tmx(body, tilesets=None, orientation="orthogonal", infinite=0):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<map version="1.8" orientation="%s" renderorder="right-down" width="%d" height="%d" '
+            'tilewidth="8" tileheight="8" infinite="%d">\n%s%s</map>\n'
+            % (orientation, W, H, infinite, tmx_tileset() if tilesets is None else tilesets, body))
+
+
+# --- JSON ------------------------------------------------------------------
+
+def json_tileset(firstgid=1, source=None, name="dirt", image=SHEET):
+    if source:
+        return {"firstgid": firstgid, "source": source}
+    return {"firstgid": firstgid, "name": name, "image": image, "imagewidth": 80,
+            "imageheight": 80, "tilewidth": 8, "tileheight": 8, "tilecount": 100, "columns": 10}
+
+
+def json_layer(gids, name="terrain", encoding="csv", compression=""):
+    layer = {"type": "tilelayer", "name": name, "width": W, "height": H, "x": 0, "y": 0}
+    if encoding == "base64":
+        layer.update(encoding="base64", compression=compression, data=packed(gids, compression))
+    else:
+        layer["data"] = gids
+    return layer
+
+
+def json_map(layers, tilesets=None, orientation="orthogonal", infinite=False):
+    return json.dumps({"type": "map", "orientation": orientation, "width": W, "height": H,
+                       "tilewidth": 8, "tileheight": 8, "infinite": infinite, "layers": layers,
+                       "tilesets": [json_tileset()] if tilesets is None else tilesets})
+
+
+def json_chunked_layer(rows, split, encoding="csv", compression=""):
+    chunks = []
+    for x0, x1 in ((0, split), (split, W)):
+        part = flat([row[x0:x1] for row in rows])
+        chunk = {"x": x0, "y": 0, "width": x1 - x0, "height": H}
+        chunk["data"] = packed(part, compression) if encoding == "base64" else part
+        chunks.append(chunk)
+    layer = {"type": "tilelayer", "name": "terrain", "width": W, "height": H, "chunks": chunks,
+             "startx": 0, "starty": 0}
+    if encoding == "base64":
+        layer.update(encoding="base64", compression=compression)
+    return layer
+
+
+OTHER_SHEET = os.path.join(ROOT, "art", "player", "playerAnim.png")
+G1 = flat(gids_of(CODES, 1))
+G7 = flat(gids_of(CODES, 7))     # the terrain tileset after a 6-tile one
+
+
+def other_then_dirt_tmx(dirt_source=None):
+    return (' <tileset firstgid="1" name="props" tilewidth="8" tileheight="8" tilecount="6" '
+            'columns="6">\n  <image source="%s" width="48" height="8"/>\n </tileset>\n'
+            % OTHER_SHEET) + tmx_tileset(7, source=dirt_source)
+
+
+def other_then_dirt_json():
+    return [{"firstgid": 1, "name": "props", "image": OTHER_SHEET, "tilecount": 6,
+             "columns": 6, "tilewidth": 8, "tileheight": 8},
+            json_tileset(7)]
+
+
+def with_cell(gids, row, col, gid):
+    out = list(gids)
+    out[row * W + col] = gid
+    return out
+
+
+# Good maps: (name, {file: contents}, the map's file name).
+GOOD = [
+    ("TMX, CSV", {"m.tmx": tmx(tmx_layer(G1))}, "m.tmx"),
+    ("TMX, base64", {"m.tmx": tmx(tmx_layer(G1, encoding="base64"))}, "m.tmx"),
+    ("TMX, base64 zlib", {"m.tmx": tmx(tmx_layer(G1, encoding="base64", compression="zlib"))},
+     "m.tmx"),
+    ("TMX, base64 gzip", {"m.tmx": tmx(tmx_layer(G1, encoding="base64", compression="gzip"))},
+     "m.tmx"),
+    ("TMX, XML tiles", {"m.tmx": tmx(tmx_layer(G1, encoding=None))}, "m.tmx"),
+    ("TMX, external TSX", {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="t/dirt.tsx")),
+                           "t/dirt.tsx": tsx()}, "m.tmx"),
+    ("TMX, external JSON tileset",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="dirt.tsj")),
+      "dirt.tsj": json.dumps(json_tileset())}, "m.tmx"),
+    ("TMX, terrain tileset at firstgid 7", {"m.tmx": tmx(tmx_layer(G7), other_then_dirt_tmx())},
+     "m.tmx"),
+    ("TMX, external TSX at firstgid 7",
+     {"m.tmx": tmx(tmx_layer(G7), other_then_dirt_tmx("dirt.tsx")), "dirt.tsx": tsx()},
+     "m.tmx"),
+    ("TMX, infinite, two chunks", {"m.tmx": tmx(tmx_chunked_layer(gids_of(CODES, 1), 3),
+                                                infinite=1)}, "m.tmx"),
+    ("TMX, several layers, one named terrain",
+     {"m.tmx": tmx(tmx_layer(flat(gids_of([[1] * W] * H, 1)), name="decor")
+                   + ' <group id="5" name="g">\n' + tmx_layer(G1) + ' </group>\n'
+                   + ' <objectgroup id="3" name="things"/>\n')}, "m.tmx"),
+    ("JSON, CSV array", {"m.json": json_map([json_layer(G1)])}, "m.json"),
+    ("JSON, base64", {"m.json": json_map([json_layer(G1, encoding="base64")])}, "m.json"),
+    ("JSON, base64 zlib", {"m.json": json_map([json_layer(G1, "terrain", "base64", "zlib")])},
+     "m.json"),
+    ("JSON, base64 gzip", {"m.tmj": json_map([json_layer(G1, "terrain", "base64", "gzip")])},
+     "m.tmj"),
+    ("JSON, external TSX", {"m.json": json_map([json_layer(G1)], [json_tileset(source="dirt.tsx")]),
+                            "dirt.tsx": tsx()}, "m.json"),
+    ("JSON, external JSON tileset at firstgid 7",
+     {"m.json": json_map([json_layer(G7)], [other_then_dirt_json()[0],
+                                            json_tileset(7, source="dirt.json")]),
+      "dirt.json": json.dumps(json_tileset())}, "m.json"),
+    ("JSON, infinite, CSV chunks",
+     {"m.json": json_map([json_chunked_layer(gids_of(CODES, 1), 2)], infinite=True)}, "m.json"),
+    ("JSON, infinite, zlib chunks",
+     {"m.json": json_map([json_chunked_layer(gids_of(CODES, 1), 1, "base64", "zlib")],
+                         infinite=True)}, "m.json"),
+    ("JSON, several layers, one named terrain",
+     {"m.json": json_map([json_layer(flat(gids_of([[1] * W] * H, 1)), name="back"),
+                          json_layer(G1),
+                          {"type": "objectgroup", "name": "things", "objects": []}])},
+     "m.json"),
+]
+
+FLIP_H, FLIP_V, FLIP_D = 0x80000000, 0x40000000, 0x20000000
+
+# Bad maps: (name, {file: contents}, map file, file the line must name, text it must hold).
+BAD = [
+    ("horizontally flipped tile",
+     {"m.tmx": tmx(tmx_layer(with_cell(G1, 1, 2, 13 | FLIP_H)))}, "m.tmx", "m.tmx",
+     "row 1, column 2: a flipped or rotated tile"),
+    ("vertically flipped tile, base64",
+     {"m.tmx": tmx(tmx_layer(with_cell(G1, 2, 0, 5 | FLIP_V), encoding="base64"))}, "m.tmx",
+     "m.tmx", "row 2, column 0: a flipped or rotated tile"),
+    ("rotated tile, JSON",
+     {"m.json": json_map([json_layer(with_cell(G1, 0, 3, 4 | FLIP_D | FLIP_H))])}, "m.json",
+     "m.json", "row 0, column 3: a flipped or rotated tile"),
+    ("tile of another tileset",
+     {"m.tmx": tmx(tmx_layer(with_cell(G7, 2, 3, 4)), other_then_dirt_tmx())}, "m.tmx", "m.tmx",
+     "row 2, column 3: a tile of tileset 'props'"),
+    ("tile 0 of the terrain tileset",
+     {"m.tmx": tmx(tmx_layer(with_cell(G7, 1, 1, 7)), other_then_dirt_tmx())}, "m.tmx", "m.tmx",
+     "row 1, column 1: tile 0"),
+    ("tile 0, JSON", {"m.json": json_map([json_layer(with_cell(G1, 0, 0, 1))])}, "m.json",
+     "m.json", "row 0, column 0: tile 0"),
+    ("gid below every firstgid",
+     {"m.tmx": tmx(tmx_layer(with_cell(G7, 0, 1, 3)), tmx_tileset(7))}, "m.tmx", "m.tmx",
+     "row 0, column 1: a tile of no tileset"),
+    ("zstd layer", {"m.tmx": tmx(tmx_layer(G1, encoding="base64", compression="zstd"))},
+     "m.tmx", "m.tmx", "zstd"),
+    ("zstd layer, JSON", {"m.json": json_map([json_layer(G1, "terrain", "base64", "zstd")])},
+     "m.json", "m.json", "zstd"),
+    ("no tile layer", {"m.tmx": tmx(' <objectgroup id="3" name="things"/>\n')}, "m.tmx",
+     "m.tmx", "no tile layer"),
+    ("no tile layer, JSON", {"m.json": json_map([])}, "m.json", "m.json", "no tile layer"),
+    ("two layers, none named terrain",
+     {"m.tmx": tmx(tmx_layer(G1, name="a") + tmx_layer(G1, name="b"))}, "m.tmx", "m.tmx",
+     "2 tile layers and none named 'terrain'"),
+    ("two layers named terrain, JSON",
+     {"m.json": json_map([json_layer(G1), json_layer(G1)])}, "m.json", "m.json",
+     "2 tile layers and several named 'terrain'"),
+    ("malformed XML", {"m.tmx": tmx(tmx_layer(G1))[:-12]}, "m.tmx", "m.tmx", "malformed XML"),
+    ("malformed JSON", {"m.json": json_map([json_layer(G1)])[:-3]}, "m.json", "m.json",
+     "malformed JSON"),
+    ("malformed external tileset",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="dirt.tsx")), "dirt.tsx": tsx()[:-20]},
+     "m.tmx", "dirt.tsx", "malformed XML"),
+    ("missing map file", {}, "m.tmx", "m.tmx", "no such map file"),
+    ("missing external tileset", {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="gone.tsx"))},
+     "m.tmx", "gone.tsx", "no such tileset file"),
+    ("no terrain tileset",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(name="props", image=OTHER_SHEET))}, "m.tmx",
+     "m.tmx", "no tileset over dirt.png"),
+    ("isometric map", {"m.tmx": tmx(tmx_layer(G1), orientation="isometric")}, "m.tmx", "m.tmx",
+     "not orthogonal"),
+    ("layer of the wrong size", {"m.tmx": tmx(tmx_layer(G1[:-1]))}, "m.tmx", "m.tmx",
+     "holds 11 cells"),
+    ("a tile above the origin of an infinite map",
+     {"m.json": json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2),
+                               chunks=[{"x": 0, "y": -3, "width": W, "height": H, "data": G1}])],
+                         infinite=True)}, "m.json", "m.json", "row -3, column 1"),
+]
+
+SENTINEL = "an earlier terrain map\n"
+
+
+def run(map_path, out_path):
+    return subprocess.run(["/usr/bin/python3", CONVERTER, map_path, out_path],
+                          capture_output=True, text=True)
+
+
+class Scratch(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="level-from-tiled-")
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def write(self, files):
+        for name, contents in files.items():
+            path = os.path.join(self.dir, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", newline="") as f:
+                f.write(contents)
+
+    def convert(self, map_name, out_dir=None):
+        out = os.path.join(out_dir or self.dir, "terrain.txt")
+        with open(out, "w") as f:
+            f.write(SENTINEL)
+        result = run(os.path.join(self.dir, map_name), out)
+        with open(out) as f:
+            return result, f.read()
+
+
+class ConverterTable(Scratch):
+    def test_every_format_and_encoding_gives_the_same_map(self):
+        for name, files, map_name in GOOD:
+            with self.subTest(name):
+                self.setUp()
+                self.write(files)
+                result, text = self.convert(map_name)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, "")
+                self.assertEqual(text, EXPECTED)
+
+    def test_bad_input_names_the_file_and_cell_and_leaves_the_output(self):
+        for name, files, map_name, named_file, message in BAD:
+            with self.subTest(name):
+                self.setUp()
+                self.write(files)
+                out_dir = os.path.join(self.dir, "out")
+                os.mkdir(out_dir)
+                result, text = self.convert(map_name, out_dir)
+                self.assertNotEqual(result.returncode, 0)
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                self.assertIn(os.path.join(self.dir, named_file), lines[0])
+                self.assertIn(message, lines[0])
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(text, SENTINEL, "the output was changed")
+                self.assertEqual(os.listdir(out_dir), ["terrain.txt"], "a temporary file is left")
+
+
+class ShippedLevel(Scratch):
+    def shipped_text(self):
+        with open(SHIPPED_TEXT) as f:
+            return f.read()
+
+    def converted(self, map_path):
+        out = os.path.join(self.dir, "converted.txt")
+        result = run(map_path, out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(out) as f:
+            return f.read()
+
+    def test_terrain_txt_is_the_conversion_of_the_shipped_map(self):
+        self.assertEqual(self.converted(SHIPPED_MAP), self.shipped_text(),
+                         "terrain.txt and terrain.tmx differ: run the converter")
+
+    def test_tiled_resaving_the_map_as_tmx_and_json_changes_nothing(self):
+        tiled = shutil.which("tiled")
+        self.assertIsNotNone(tiled, "Tiled is not installed (scripts/install-deps.sh installs it)")
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        env.setdefault("XDG_RUNTIME_DIR", self.dir)
+        for fmt, name in (("tmx", "resaved.tmx"), ("json", "resaved.json")):
+            with self.subTest(fmt):
+                out = os.path.join(self.dir, name)
+                done = subprocess.run([tiled, "--export-map", fmt, SHIPPED_MAP, out], env=env,
+                                      capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertTrue(os.path.exists(out), done.stderr)
+                self.assertEqual(self.converted(out), self.shipped_text())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

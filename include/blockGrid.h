@@ -36,9 +36,9 @@ public:
     // closed rectangle x by y (touching counts); a run may hold a few more.
     template <class Visit>
     void forEachRun(Span x, Span y, Visit visit) const {
-        const Rows rows = rowsMeeting(y);
+        const Range rows = rowsMeeting(y);
         for (std::size_t r = rows.first; r < rows.last; ++r) {
-            const Run run = runInRow(r, x);
+            const Range run = runInRow(r, x);
             if (run.first < run.last) visit(run.first, run.last);
         }
     }
@@ -62,10 +62,8 @@ public:
     Span viewSpan(float from, float to) const;
 
 private:
-    struct Rows {
-        std::size_t first, last;
-    };
-    struct Run {
+    // Indices [first, last): of rows, or of blocks in the list.
+    struct Range {
         std::size_t first, last;
     };
 
@@ -78,8 +76,8 @@ private:
     glm::vec2 largest{0.0f, 0.0f};     // the widest and tallest block
     double magnitude = 0.0;            // the largest absolute coordinate of any block
 
-    Rows rowsMeeting(Span y) const;
-    Run runInRow(std::size_t row, Span x) const;
+    Range rowsMeeting(Span y) const;
+    Range runInRow(std::size_t row, Span x) const;
     // The column of x, clamped to the table.
     std::size_t columnOf(double x) const;
     // The span an axis of a character's box can reach a block's box from.

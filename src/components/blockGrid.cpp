@@ -45,7 +45,7 @@ BlockGrid::BlockGrid(const std::vector<Object*>& blocks) {
     }
 }
 
-BlockGrid::Rows BlockGrid::rowsMeeting(Span y) const {
+BlockGrid::Range BlockGrid::rowsMeeting(Span y) const {
     // A row meets y when its top lies between y.lo less a block's height and y.hi.
     const double slack = magnitude * kRelativeSlack;
     const auto first = std::lower_bound(rowTop.begin(), rowTop.end(), y.lo - largest.y - slack);
@@ -54,7 +54,7 @@ BlockGrid::Rows BlockGrid::rowsMeeting(Span y) const {
     return {from, std::max(from, std::size_t(last - rowTop.begin()))};
 }
 
-BlockGrid::Run BlockGrid::runInRow(std::size_t row, Span x) const {
+BlockGrid::Range BlockGrid::runInRow(std::size_t row, Span x) const {
     // A column more on each side than the edges need covers the rounding; a
     // span wholly beyond either end of the table meets nothing.
     const double slack = magnitude * kRelativeSlack;

@@ -77,7 +77,7 @@ public:
         game->init();
         glfwSwapInterval(0);
         start = new Characters(snapshot(*game));
-        floor = new LeastCostScene(*game);
+        floor = new FullScreenQuad(*game);
         machine();
         shippedFrame();
         frameSimulation();
@@ -94,7 +94,7 @@ private:
     Scale scale;
     Game* game = nullptr;
     Characters* start = nullptr;  // the characters right after the scene was built
-    LeastCostScene* floor = nullptr;
+    FullScreenQuad* floor = nullptr;
     std::vector<Verdict> verdicts;
     Shipped shipped;
     std::filesystem::path scratch = scratchFolder();
@@ -117,13 +117,15 @@ private:
                      coresAvailable(), coresOnline(), threads != nullptr ? threads : "unset");
     }
 
-    // Game frame, floor (a) and floor (b), taking turns in the game's window.
+    // Game frame, floor (a), floor (c) and floor (c) + panel, taking turns in
+    // the game's window.
     std::vector<double> frames(int turns, int framesPerTurn) {
         float oldTime = 0.0f;
         // A frame counted as a million units gives ns per unit in ms per frame.
         return medianNsPerUnit({[&] { runFrame(*game, frameTime(oldTime)); },
                                 [&] { clearAndPanelFrame(*game); },
-                                [&] { floor->frame(); }},
+                                [&] { floor->frame(); },
+                                [&] { floor->frameWithPanel(); }},
                                turns, framesPerTurn, 1e6, [] {});
     }
 
@@ -145,7 +147,6 @@ private:
 
     void shippedFrame() {
         restore(*game, *start);
-        const PixelCheck check = compareScenes(*game, *floor);
         const std::vector<double> ms = frames(scale.frameTurns, scale.framesPerTurn);
         heading("Frame, shipped level: " + std::to_string(game->world->objects.size()) +
                 " blocks, " + std::to_string(game->background->clouds.size()) +
@@ -155,14 +156,15 @@ private:
                      "game frame (step, backdrop, player, blocks, panel)", ms[0]);
         std::fprintf(out, "  %-52s %9.3f ms/frame   game/(a) %.2f\n",
                      "floor (a): the clear and the same panel", ms[1], ms[0] / ms[1]);
-        std::fprintf(out, "  %-52s %9.3f ms/frame   game/(b) %.2f\n",
-                     "floor (b): same pixels, one call per layer, panel", ms[2], ms[0] / ms[2]);
-        std::fprintf(out, "  floor (b) against the game's scene: %ld of %ld pixels differ\n",
-                     check.differing, check.total);
+        std::fprintf(out, "  %-52s %9.3f ms/frame   game/(c) %.2f\n",
+                     "floor (c): one full-screen textured quad, swap", ms[2], ms[0] / ms[2]);
+        std::fprintf(out, "  %-52s %9.3f ms/frame   game/(c+p) %.2f\n",
+                     "floor (c) + the same panel", ms[3], ms[0] / ms[3]);
         shipped = {ms[0], float(ms[0] / 1000.0)};
         std::fprintf(out, "  sub-steps per frame at this frame time: %d\n",
                      subStepCount(shipped.frameSeconds));
-        judge("game frame <= 1.1 x floor (b)", ms[0] <= 1.1 * ms[2]);
+        judge("game frame <= 1.15 x floor (c) + panel", ms[0] <= 1.15 * ms[3]);
+        judge("game frame <= 1.4 x floor (c)", ms[0] <= 1.4 * ms[2]);
         const bool twoCores = coresAvailable() <= 2;
         const double limit = twoCores ? 16.7 : 8.3;
         char target[128];
@@ -260,7 +262,7 @@ private:
                 std::to_string(s.runs) + " fresh processes each");
         if (s.runs == 0) {
             std::fprintf(out, "  the start-up children failed\n");
-            judge("start-up <= 2 x floor", false);
+            judge("start-up <= 1.1 x floor", false);
             return;
         }
         std::fprintf(out, "  %-52s %9.1f ms\n", "game: Game(1920, 1080), init, one frame",
@@ -279,7 +281,7 @@ private:
                           "floor's one, %.1f ms, are %.0f%% of the %.1f ms difference\n",
                      s.cloudLoadsDuration, extraLoads, gap > 0 ? 100.0 * extraLoads / gap : 0.0,
                      gap);
-        judge("start-up <= 2 x floor", s.gamePresented <= 2.0 * s.floorPresented);
+        judge("start-up <= 1.1 x floor", s.gamePresented <= 1.1 * s.floorPresented);
 
         heading("Memory");
         std::fprintf(out, "  %-52s %9.1f MiB\n", "game: peak resident after start-up",

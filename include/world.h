@@ -16,6 +16,7 @@
 #include "logic/spriteRenderer.h"
 #include "logic/texture.h"
 #include "object.h"
+#include "terrainAtlas.h"
 
 class World {
 public:
@@ -25,6 +26,7 @@ public:
     std::vector<std::vector<unsigned int>> tileData;
     BlockGrid grid;     // where the blocks of objects lie; never changes
     QuadBatch terrain;  // every block's quad, in list order
+    TerrainAtlas atlas; // the level as a few textures, for views it can draw
 
     World(const char* file, glm::vec2 blockSize);
 

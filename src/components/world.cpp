@@ -24,6 +24,7 @@ World::World(const char* file, glm::vec2 blockSize)
     readMap(file);
     grid = BlockGrid(objects);
     terrain.upload(quadsOf(objects));
+    atlas.index(objects, blocksize);
 }
 
 void World::readMap(const char* file) {
@@ -45,6 +46,7 @@ void World::readMap(const char* file) {
 
 void World::drawWorld(SpriteRenderer& /*renderer*/, glm::vec2 viewTopLeft,
                       glm::vec2 viewBottomRight) {
+    if (atlas.draw(viewTopLeft, viewBottomRight, terrain, Sprite)) return;
     grid.forEachRun(grid.viewSpan(viewTopLeft.x, viewBottomRight.x),
                     grid.viewSpan(viewTopLeft.y, viewBottomRight.y),
                     [this](std::size_t first, std::size_t last) { terrain.addRun(first, last); });

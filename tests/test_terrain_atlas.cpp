@@ -104,22 +104,24 @@ protected:
         const std::vector<unsigned char> expected = plain(world, camera);
         const std::vector<unsigned char> drawn = fromAtlas(world, camera, o.drew);
         for (std::size_t i = 0; i < expected.size(); i += 4) {
-            if (!std::equal(&expected[i], &expected[i] + 4, &drawn[i]) && o.differing++ < 3)
-                printf("px %zu,%zu exp %d %d %d %d got %d %d %d %d\n", i/4%W, H-1-i/4/W, expected[i],expected[i+1],expected[i+2],expected[i+3],drawn[i],drawn[i+1],drawn[i+2],drawn[i+3]);
+            o.differing += !std::equal(&expected[i], &expected[i] + 4, &drawn[i]);
             o.terrain += !std::equal(&expected[i], &expected[i] + 4, kSky.data());
         }
         return o;
     }
 
-    // Holds every camera to the plain drawing; returns how many the atlas took.
+    // Holds every camera to the plain drawing, most of them showing terrain;
+    // returns how many the atlas took.
     int expectSame(World& world, const std::vector<glm::vec2>& cameras) {
-        int taken = 0;
+        int taken = 0, showingTerrain = 0;
         for (const glm::vec2& camera : cameras) {
             const Outcome o = compare(world, camera);
             EXPECT_EQ(o.differing, 0) << "camera at " << camera.x << ", " << camera.y << " ("
                                       << (o.drew ? "atlas" : "plain") << ")";
             taken += o.drew;
+            showingTerrain += o.terrain > 0;
         }
+        EXPECT_GT(showingTerrain, int(cameras.size()) / 2);
         return taken;
     }
 };

@@ -125,8 +125,18 @@ private:
         return medianNsPerUnit({[&] { runFrame(*game, frameTime(oldTime)); },
                                 [&] { clearAndPanelFrame(*game); },
                                 [&] { floor->frame(); },
-                                [&] { floor->frameWithPanel(); }},
+                                [&] { floor->frameWithPanel(); },
+                                [&] { plainTerrainFrame(oldTime); }},
                                turns, framesPerTurn, 1e6, [] {});
+    }
+
+    // The game's frame with its terrain drawn the plain way, every block in
+    // view from the world's one buffer: the atlas swapped for one with no level.
+    void plainTerrainFrame(float& oldTime) {
+        static TerrainAtlas none;
+        std::swap(game->world->atlas, none);
+        runFrame(*game, frameTime(oldTime));
+        std::swap(game->world->atlas, none);
     }
 
     // The game's frame on each world in turn, in ms.
@@ -160,6 +170,8 @@ private:
                      "floor (c): one full-screen textured quad, swap", ms[2], ms[0] / ms[2]);
         std::fprintf(out, "  %-52s %9.3f ms/frame   game/(c+p) %.2f\n",
                      "floor (c) + the same panel", ms[3], ms[0] / ms[3]);
+        std::fprintf(out, "  %-52s %9.3f ms/frame   game/this %.2f\n",
+                     "the game frame, terrain block by block", ms[4], ms[0] / ms[4]);
         shipped = {ms[0], float(ms[0] / 1000.0)};
         std::fprintf(out, "  sub-steps per frame at this frame time: %d\n",
                      subStepCount(shipped.frameSeconds));

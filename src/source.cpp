@@ -1,8 +1,10 @@
-// Entry point: builds the game, runs the frame loop until the window is asked
-// to close, then shuts the libraries down in reverse order of start-up.
+// Entry point: builds the game, runs the frame loop, paced to the screen, until
+// the window is asked to close, then shuts the libraries down in reverse order
+// of start-up.
 
 #include "game/frame.h"
 #include "game/game.h"
+#include "game/pacer.h"
 
 Game* game = nullptr;
 
@@ -13,8 +15,12 @@ int main() {
         return 1;
     }
     game->init();
+    FramePacer pacer = startPacing(game->getWindow(), unpacedFromEnvironment());
     float oldTime = 0.0f;
-    while (!glfwWindowShouldClose(game->getWindow())) runFrame(*game, frameTime(oldTime));
+    while (!glfwWindowShouldClose(game->getWindow())) {
+        runFrame(*game, frameTime(oldTime));
+        pacer.pace();
+    }
     shutDown(*game);
     delete game;
     return 0;

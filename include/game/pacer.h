@@ -1,0 +1,47 @@
+#pragma once
+// No more frames than the screen shows. The game asks for vsync; where the
+// swap does not wait for the screen (a virtual display, a driver that ignores
+// the request), the pacer sleeps after each frame so that frames start one
+// refresh interval apart. The interval runs from the start of one frame to the
+// start of the next, and a frame within a sixteenth of it counts as on time:
+// so a swap that does wait leaves nothing to sleep, even on a screen a little
+// faster than it reports, and never makes a frame miss its refresh. The
+// sleep's own overshoot is learnt and taken off the next sleep, so the rate
+// settles on the refresh rate itself. A frame that ran over starts
+// the next at once, with no catching up. QUARRYDELVE_UNPACED=1 turns vsync and
+// pacing off, for measuring.
+
+#include <functional>
+
+#include <GLFW/glfw3.h>
+
+class FramePacer {
+public:
+    // clock reads seconds; sleep waits about the seconds given. An interval
+    // of 0 paces nothing.
+    FramePacer(double interval, std::function<double()> clock, std::function<void(double)> sleep);
+
+    // Called once after each frame's swap: waits until the next frame is due.
+    void pace();
+
+    double interval() const { return seconds; }
+
+private:
+    double seconds;
+    std::function<double()> clock;
+    std::function<void(double)> sleep;
+    bool started = false;
+    double frameStart = 0.0;  // when the frame now ending began
+    double overshoot = 0.0;   // how much longer than asked a sleep lasts, learnt
+};
+
+// Whether QUARRYDELVE_UNPACED=1 is set.
+bool unpacedFromEnvironment();
+
+// Seconds per refresh of the monitor the window is on (the primary monitor
+// for a window on none), 1/60 where it reports no rate.
+double refreshInterval(GLFWwindow* window);
+
+// Asks for vsync on the window's context, or not when unpaced, and returns
+// the pacer that goes with it, on GLFW's clock.
+FramePacer startPacing(GLFWwindow* window, bool unpaced);

@@ -1,0 +1,61 @@
+#include "game/pacer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+const double kUnreportedRate = 60.0;
+const double kLearningRate = 0.125;  // share of each new overshoot in the learnt one
+// A frame this close to its interval (a sixteenth) counts as on time: a swap
+// that waits for a screen a little faster than it reports ends its frames so,
+// and sleeping then would make the next frame miss its refresh.
+const double kOnTime = 1.0 / 16;
+
+}  // namespace
+
+FramePacer::FramePacer(double interval, std::function<double()> clock,
+                       std::function<void(double)> sleep)
+    : seconds(interval), clock(std::move(clock)), sleep(std::move(sleep)) {}
+
+void FramePacer::pace() {
+    if (!(seconds > 0)) return;
+    const double now = clock();
+    const double early = started ? seconds - (now - frameStart) : 0.0;
+    started = true;
+    if (early <= seconds * kOnTime || early - overshoot <= 0) {
+        frameStart = now;
+        return;
+    }
+    const double wait = early - overshoot;
+    sleep(wait);
+    const double woke = clock();
+    // Kept within a quarter interval, so one long stall cannot upset the pace.
+    overshoot += kLearningRate * (woke - now - wait - overshoot);
+    overshoot = std::clamp(overshoot, 0.0, seconds / 4);
+    frameStart = woke;
+}
+
+bool unpacedFromEnvironment() {
+    const char* unpaced = std::getenv("QUARRYDELVE_UNPACED");
+    return unpaced != nullptr && std::string_view(unpaced) == "1";
+}
+
+double refreshInterval(GLFWwindow* window) {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window);
+    if (monitor == nullptr) monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    const double rate = mode != nullptr && mode->refreshRate > 0 ? mode->refreshRate : kUnreportedRate;
+    return 1.0 / rate;
+}
+
+FramePacer startPacing(GLFWwindow* window, bool unpaced) {
+    glfwSwapInterval(unpaced ? 0 : 1);
+    return FramePacer(unpaced ? 0.0 : refreshInterval(window), [] { return glfwGetTime(); },
+                      [](double seconds) {
+                          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+                      });
+}

@@ -4,6 +4,7 @@
 // BENCH_SMOKE=1 runs it tiny.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "game/frame.h"
 #include "game/game.h"
+#include "game/pacer.h"
 #include "game/simulation.h"
 #include "maps.h"
 #include "measure.h"
@@ -80,6 +82,7 @@ public:
         floor = new FullScreenQuad(*game);
         machine();
         shippedFrame();
+        playing();
         frameSimulation();
         shippedStep();
         growth();
@@ -109,8 +112,8 @@ private:
 
     void machine() {
         const char* threads = std::getenv("LP_NUM_THREADS");
-        std::fprintf(out, "Game benchmark%s: medians; vsync off (glfwSwapInterval(0)), so the "
-                          "swap does not pace the frames\n",
+        std::fprintf(out, "Game benchmark%s: medians; unpaced (vsync off, no pacing) but where "
+                          "it says paced, so the swap does not pace the frames\n",
                      scale.smoke ? " (smoke run, tiny input)" : "");
         std::fprintf(out, "  renderer  %s\n", (const char*)glGetString(GL_RENDERER));
         std::fprintf(out, "  cores     %d available to this run, %d online; LP_NUM_THREADS=%s\n",
@@ -183,6 +186,48 @@ private:
         std::snprintf(target, sizeof target, "game frame <= %.1f ms with %s", limit,
                       twoCores ? "2 cores" : "all cores");
         judge(target, ms[0] <= limit);
+    }
+
+    // The game's own loop, standing still, for the run's seconds of play.
+    struct Play {
+        double cpuPerSecond;  // CPU seconds of the whole process per second of play
+        double framesPerSecond;
+    };
+    Play play(bool paced) {
+        FramePacer pacer = startPacing(game->getWindow(), !paced);
+        restore(*game, *start);
+        float oldTime = float(glfwGetTime());
+        // One frame first, so the pacer has a frame start to pace from.
+        runFrame(*game, frameTime(oldTime));
+        pacer.pace();
+        int frames = 0;
+        const std::int64_t wallFrom = monotonicNs(), cpuFrom = processCpuNs();
+        const std::int64_t until = wallFrom + std::int64_t(scale.playSeconds * 1e9);
+        for (; monotonicNs() < until; ++frames) {
+            runFrame(*game, frameTime(oldTime));
+            pacer.pace();
+        }
+        const double wall = double(monotonicNs() - wallFrom);
+        const double cpu = double(processCpuNs() - cpuFrom);
+        glfwSwapInterval(0);
+        return {cpu / wall, frames / (wall / 1e9)};
+    }
+
+    void playing() {
+        const double refresh = 1.0 / refreshInterval(game->getWindow());
+        heading("Playing, standing still on the shipped level: the game's own loop for " +
+                std::to_string(scale.playSeconds).substr(0, 4) + " s each, the screen reporting " +
+                std::to_string(int(std::lround(refresh))) + " Hz");
+        const Play paced = play(true), unpaced = play(false);
+        std::fprintf(out, "  %-52s %9s %14s\n", "", "frames/s", "CPU ms per s");
+        std::fprintf(out, "  %-52s %9.1f %14.0f\n", "paced (vsync asked, frames a refresh apart)",
+                     paced.framesPerSecond, 1000.0 * paced.cpuPerSecond);
+        std::fprintf(out, "  %-52s %9.1f %14.0f\n", "unpaced (QUARRYDELVE_UNPACED=1)",
+                     unpaced.framesPerSecond, 1000.0 * unpaced.cpuPerSecond);
+        std::fprintf(out, "  paced play takes %.0f%% of the unpaced CPU time (the X server's own "
+                          "share of each frame not counted)\n",
+                     100.0 * paced.cpuPerSecond / unpaced.cpuPerSecond);
+        judge("paced: no more frames than the screen shows", paced.framesPerSecond <= refresh * 1.01);
     }
 
     void printStep(const StepFigures& s) {

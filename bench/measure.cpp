@@ -14,6 +14,12 @@ std::int64_t monotonicNs() {
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+std::int64_t processCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 double median(std::vector<double> samples) {
     if (samples.empty()) return 0.0;
     std::sort(samples.begin(), samples.end());
@@ -46,8 +52,8 @@ std::vector<double> medianNsPerUnit(const std::vector<std::function<void()>>& va
 Scale scaleFromEnvironment() {
     const char* smoke = std::getenv("BENCH_SMOKE");
     if (smoke != nullptr && std::string_view(smoke) == "1")
-        return {true, 1, 3, 3, 10, 1, 1, {200, 400}, 1, 2, 3};
-    return {false, 12, 25, 201, 120, 9, 3, {1000, 10000, 100000, 1000000}, 6, 15, 101};
+        return {true, 1, 3, 3, 10, 1, 1, {200, 400}, 1, 2, 3, 0.25};
+    return {false, 12, 25, 201, 120, 9, 3, {1000, 10000, 100000, 1000000}, 6, 15, 101, 3.0};
 }
 
 int coresAvailable() {

@@ -9,6 +9,9 @@
 // processes can be subtracted.
 std::int64_t monotonicNs();
 
+// CPU time of this whole process (every thread, the renderer's included), in ns.
+std::int64_t processCpuNs();
+
 // Middle value of the samples (mean of the two middle ones); 0 when empty.
 double median(std::vector<double> samples);
 
@@ -35,6 +38,7 @@ struct Scale {
     int growthTurns;                // the shipped and the generated frame take turns...
     int growthFramesPerTurn;        // ...running this many frames each turn
     int simulationRuns;             // timed runs of a frame's whole simulation
+    double playSeconds;             // of the game's own loop, paced and unpaced
 };
 
 Scale scaleFromEnvironment();

@@ -6,6 +6,9 @@
 set -euo pipefail
 GAME=$1
 source "$(dirname "$0")/lib.sh"
+# The key holds and the jump's shots below are timed against the frame rate
+# they were tuned at, the game's own unpaced one.
+export QUARRYDELVE_UNPACED=1
 require_display
 [ "$(xdotool getdisplaygeometry)" = "1920 1080" ] || fail "needs a 1920x1080 screen"
 

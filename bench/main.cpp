@@ -174,7 +174,7 @@ private:
         std::fprintf(out, "  %-52s %9.3f ms/frame   game/(c+p) %.2f\n",
                      "floor (c) + the same panel", ms[3], ms[0] / ms[3]);
         std::fprintf(out, "  %-52s %9.3f ms/frame   game/this %.2f\n",
-                     "the game frame, terrain block by block", ms[4], ms[0] / ms[4]);
+                     "the game frame, terrain as its blocks' quads", ms[4], ms[0] / ms[4]);
         shipped = {ms[0], float(ms[0] / 1000.0)};
         std::fprintf(out, "  sub-steps per frame at this frame time: %d\n",
                      subStepCount(shipped.frameSeconds));

@@ -30,9 +30,10 @@ public:
 
     World(const char* file, glm::vec2 blockSize);
 
-    // Draws, in list order, the blocks that can show in the view from
-    // viewTopLeft to viewBottomRight (world units), with one draw call: the
-    // same pixels as every block's drawObject in turn. The caller has set
+    // Draws the view from viewTopLeft to viewBottomRight (world units) with
+    // the same pixels as every block's drawObject in turn: from the atlas
+    // where it takes the view, else, in list order, the blocks that can show
+    // in it, with one draw call. The caller has set
     // "model" to identity and the camera's "view".
     void drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight);
 

@@ -58,6 +58,8 @@ void TerrainAtlas::index(const std::vector<Object*>& blocks, glm::vec2 size) {
         rows = std::max(rows, cell.first + 1);
         columns = std::max(columns, cell.second + 1);
     }
+    // A map mostly of air would cost far more cells than blocks: leave it plain.
+    if (double(rows) * double(columns) > 64.0 * double(blocks.size()) + double(1 << 20)) return;
     cellBlock.assign(rows * columns, kEmpty);
     cellType.assign(rows * columns, 0);
     irregularColumn.assign(columns, false);

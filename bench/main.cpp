@@ -120,8 +120,8 @@ private:
                      coresAvailable(), coresOnline(), threads != nullptr ? threads : "unset");
     }
 
-    // Game frame, floor (a), floor (c) and floor (c) + panel, taking turns in
-    // the game's window.
+    // The frame figures, taking turns in the game's window.
+    enum FrameVariant { kGame, kClearPanel, kQuad, kQuadPanel, kBlockTerrain, kNoTerrain, kSwapOnly };
     std::vector<double> frames(int turns, int framesPerTurn) {
         float oldTime = 0.0f;
         // A frame counted as a million units gives ns per unit in ms per frame.
@@ -129,17 +129,31 @@ private:
                                 [&] { clearAndPanelFrame(*game); },
                                 [&] { floor->frame(); },
                                 [&] { floor->frameWithPanel(); },
-                                [&] { plainTerrainFrame(oldTime); }},
+                                [&] { blockTerrainFrame(oldTime); },
+                                [&] { noTerrainFrame(oldTime); },
+                                [&] { swapOnlyFrame(*game); }},
                                turns, framesPerTurn, 1e6, [] {});
     }
 
-    // The game's frame with its terrain drawn the plain way, every block in
+    // The game's frame with its terrain drawn as its blocks' quads, those in
     // view from the world's one buffer: the atlas swapped for one with no level.
-    void plainTerrainFrame(float& oldTime) {
+    void blockTerrainFrame(float& oldTime) {
         static TerrainAtlas none;
         std::swap(game->world->atlas, none);
         runFrame(*game, frameTime(oldTime));
         std::swap(game->world->atlas, none);
+    }
+
+    // The game's frame with no terrain drawn: a world with no blocks, the
+    // characters put back after it as if the level had held them.
+    void noTerrainFrame(float& oldTime) {
+        static World* none = new World("", game->world->blocksize);
+        World* const own = game->world;
+        const Characters before = snapshot(*game);
+        game->world = none;
+        runFrame(*game, frameTime(oldTime));
+        game->world = own;
+        restore(*game, before);
     }
 
     // The game's frame on each world in turn, in ms.
@@ -166,26 +180,50 @@ private:
                 " clouds, 1920 x 1080, median of " +
                 std::to_string(scale.frameTurns * scale.framesPerTurn) + " frames each");
         std::fprintf(out, "  %-52s %9.3f ms/frame\n",
-                     "game frame (step, backdrop, player, blocks, panel)", ms[0]);
+                     "game frame (step, backdrop, player, blocks, panel)", ms[kGame]);
         std::fprintf(out, "  %-52s %9.3f ms/frame   game/(a) %.2f\n",
-                     "floor (a): the clear and the same panel", ms[1], ms[0] / ms[1]);
+                     "floor (a): the clear and the same panel", ms[kClearPanel],
+                     ms[kGame] / ms[kClearPanel]);
         std::fprintf(out, "  %-52s %9.3f ms/frame   game/(c) %.2f\n",
-                     "floor (c): one full-screen textured quad, swap", ms[2], ms[0] / ms[2]);
+                     "floor (c): one full-screen textured quad, swap", ms[kQuad],
+                     ms[kGame] / ms[kQuad]);
         std::fprintf(out, "  %-52s %9.3f ms/frame   game/(c+p) %.2f\n",
-                     "floor (c) + the same panel", ms[3], ms[0] / ms[3]);
+                     "floor (c) + the same panel", ms[kQuadPanel], ms[kGame] / ms[kQuadPanel]);
         std::fprintf(out, "  %-52s %9.3f ms/frame   game/this %.2f\n",
-                     "the game frame, terrain as its blocks' quads", ms[4], ms[0] / ms[4]);
+                     "the game frame, terrain as its blocks' quads", ms[kBlockTerrain],
+                     ms[kGame] / ms[kBlockTerrain]);
+        std::fprintf(out, "  %-52s %9.3f ms/frame\n", "the game frame, no terrain drawn",
+                     ms[kNoTerrain]);
+        std::fprintf(out, "  %-52s %9.3f ms/frame\n", "the swap and poll alone", ms[kSwapOnly]);
+        terrainCost(ms);
         shipped = {ms[0], float(ms[0] / 1000.0)};
         std::fprintf(out, "  sub-steps per frame at this frame time: %d\n",
                      subStepCount(shipped.frameSeconds));
-        judge("game frame <= 1.15 x floor (c) + panel", ms[0] <= 1.15 * ms[3]);
-        judge("game frame <= 1.4 x floor (c)", ms[0] <= 1.4 * ms[2]);
+        judge("game frame <= 1.15 x floor (c) + panel", ms[kGame] <= 1.15 * ms[kQuadPanel]);
+        judge("game frame <= 1.4 x floor (c)", ms[kGame] <= 1.4 * ms[kQuad]);
         const bool twoCores = coresAvailable() <= 2;
         const double limit = twoCores ? 16.7 : 8.3;
         char target[128];
         std::snprintf(target, sizeof target, "game frame <= %.1f ms with %s", limit,
                       twoCores ? "2 cores" : "all cores");
-        judge(target, ms[0] <= limit);
+        judge(target, ms[kGame] <= limit);
+    }
+
+    // The terrain's share of the frame, per pixel against the full-screen quad.
+    void terrainCost(const std::vector<double>& ms) {
+        const double share = terrainShare(*game);
+        const double quadPerScreen = ms[kQuad] - ms[kSwapOnly];
+        std::fprintf(out, "  the terrain covers %.0f%% of the screen; a screen of the full-screen "
+                          "quad costs %.3f ms\n",
+                     100.0 * share, quadPerScreen);
+        const struct {
+            const char* name;
+            double ms;
+        } ways[] = {{"from the level's textures", ms[kGame] - ms[kNoTerrain]},
+                    {"as its blocks' quads", ms[kBlockTerrain] - ms[kNoTerrain]}};
+        for (const auto& way : ways)
+            std::fprintf(out, "  terrain %-27s %6.3f ms/frame, %.2f x the quad's cost per pixel\n",
+                         way.name, way.ms, way.ms / (share * quadPerScreen));
     }
 
     // The game's own loop, standing still, for the run's seconds of play.

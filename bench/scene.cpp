@@ -22,7 +22,37 @@ std::vector<unsigned char> opaqueTexels() {
     return texels;
 }
 
+// The window's colour pixels as they stand before the swap.
+std::vector<unsigned char> readBackBuffer(int width, int height) {
+    std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 }  // namespace
+
+void swapOnlyFrame(Game& game) { present(game); }
+
+double terrainShare(Game& game) {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(game.getWindow(), &width, &height);
+    clearToSky();
+    const std::vector<unsigned char> sky = readBackBuffer(1, 1);
+    Shader shader = ResourceManager::GetShader("shader");
+    shader.Use();
+    const glm::vec2 camera =
+        mainCameraOffset(game.player->Position, game.player->Size, game.scrWidth, game.scrHeight);
+    shader.SetMatrix4("view", cameraView(camera));
+    shader.SetMatrix4("model", glm::mat4(1.0f));
+    game.world->drawWorld(*game.renderer, camera, camera + glm::vec2(game.scrWidth, game.scrHeight));
+    const std::vector<unsigned char> drawn = readBackBuffer(width, height);
+    long covered = 0;
+    for (std::size_t i = 0; i < drawn.size(); i += 4)
+        covered += !std::equal(&drawn[i], &drawn[i] + 4, sky.data());
+    return double(covered) / (double(width) * height);
+}
 
 void clearAndPanelFrame(Game& game) {
     clearToSky();

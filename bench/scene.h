@@ -10,6 +10,12 @@
 // Floor (a): the sky clear and the same panel, swapped and polled.
 void clearAndPanelFrame(Game& game);
 
+// Only the swap and the event poll, so the floors' drawing can be told from them.
+void swapOnlyFrame(Game& game);
+
+// Share of the window's pixels the terrain covers under the game's main camera.
+double terrainShare(Game& game);
+
 // Floors (c) and (c) + panel: the least a frame of the game's pixels can cost,
 // one opaque textured quad over the whole screen with the sprite shader, the
 // way the game draws a sprite, then (with the panel) the same panel, swapped

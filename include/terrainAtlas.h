@@ -15,8 +15,11 @@
 // viewport is not one pixel per world unit, is left to the plain drawing.
 //
 // Usable when the blocks are those World makes: one size, positive, each at
-// its map cell, row by row and left to right. Columns holding a block type
-// outside 0 to 99 are always drawn block by block. Needs a current GL 3.3
+// its map cell, row by row and left to right; and with a sheet of 10 x 10
+// tiles of at most 16 x 16 texels, each texel shown at least 2 pixels wide
+// and tall with nearest magnification. The sheet's pixels are read once per
+// sheet (by GL name). Columns holding a block type outside 0 to 99 are
+// always drawn block by block. Needs a current GL 3.3
 // core context to draw; the caller has the sprite shader in use with "model"
 // the identity and the camera's "view".
 

@@ -186,6 +186,41 @@ TEST_F(TerrainAtlasTest, BlockTypesBeyondTheSheetAreDrawnByTheirBlocks) {
     EXPECT_EQ(expectSame(world, {{-300.3f, -400.7f}, {-20.1f, -1000.4f}}), 2);
 }
 
+// A sheet of width x height opaque texels, each its own colour.
+Texture sheetOf(int width, int height, GLuint magnification) {
+    std::vector<Rgba> texels(std::size_t(width) * height);
+    for (int i = 0; i < width * height; ++i)
+        texels[i] = {std::uint8_t(i * 7), std::uint8_t(i * 13 / 5), std::uint8_t(i / 3), 255};
+    Texture texture;
+    texture.Filter_Mag = magnification;
+    std::vector<unsigned char> bytes(reinterpret_cast<unsigned char*>(texels.data()),
+                                     reinterpret_cast<unsigned char*>(texels.data()) + 4 * texels.size());
+    texture.generate(width, height, bytes.data());
+    return texture;
+}
+
+TEST_F(TerrainAtlasTest, LeavesSheetsItCannotCopyToThePlainDrawing) {
+    const struct {
+        const char* name;
+        int width, height;
+        GLuint magnification;
+    } sheets[] = {
+        {"linear magnification", 80, 80, GL_LINEAR},
+        {"tiles of 40 texels, minified", 400, 400, GL_NEAREST},
+        {"not 10 tiles across", 75, 80, GL_NEAREST},
+    };
+    std::mt19937 rng(5);
+    World world(scratchFile("sheets.txt", randomMap(rng, 40, 80)).c_str(), {32, 32});
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        useSheet(world, sheetOf(sheet.width, sheet.height, sheet.magnification));
+        const Outcome o = compare(world, {300.3f, 200.6f});
+        EXPECT_FALSE(o.drew);
+        EXPECT_EQ(o.differing, 0);
+        EXPECT_GT(o.terrain, 0);
+    }
+}
+
 TEST_F(TerrainAtlasTest, LeavesAViewportOfAnotherSizeToThePlainDrawing) {
     World world("../terrainFile/terrain.txt", {32, 32});
     glViewport(0, 0, W / 2, H / 2);

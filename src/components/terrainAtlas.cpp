@@ -10,6 +10,7 @@ namespace {
 const std::size_t kChunkCells = 128;  // a chunk's cells across and down
 const std::size_t kMostChunks = 16;   // four views' worth
 const std::size_t kTileColumns = 10, kTileRows = 10;
+const int kMostTileTexels = 16;
 const float kColumnPitch = 0.99f;  // as World places the columns
 
 // A pixel centre this close to a boundary, in pixels, may be put on either
@@ -102,6 +103,13 @@ bool TerrainAtlas::readSheet(const Texture& sheet) {
     if (sheet.Width == 0 || sheet.Width % kTileColumns != 0 || sheet.Height % kTileRows != 0)
         return false;
     tileTexels = glm::ivec2(sheet.Width / kTileColumns, sheet.Height / kTileRows);
+    // A block must show its texels magnified at least twice, as nearest texels,
+    // so that the chunks' nearest texels are what it shows; small tiles also
+    // keep a chunk within 16 MB.
+    const glm::vec2 magnified = blockSize / glm::vec2(tileTexels);
+    if (sheet.Filter_Mag != GL_NEAREST || magnified.x < 2 || magnified.y < 2 ||
+        tileTexels.x > kMostTileTexels || tileTexels.y > kMostTileTexels)
+        return false;
     sheetPixels.resize(std::size_t(sheet.Width) * sheet.Height * 4);
     sheet.bind();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -87,9 +87,15 @@ play_from_root "$work/bob" "" "default-state"
 [ -f "$work/bob/.local/state/quarrydelve/run/imgui.ini" ] || fail "no imgui.ini in ~/.local/state"
 note "imgui.ini lands in each player's own state folder"
 
-# The games user's home is /usr/games: its state must not go there, and the
-# game still plays from a scratch folder it removes afterwards.
-play_from_root "$root/usr/games" "" "home-in-usr"
-[ -z "$(ls -A "$work/tmp")" ] || fail "the scratch run folder was left behind"
-grep -q 'no writable state folder' "$work/stderr" || fail "no note about the lost layout"
+# Without a writable state folder the game still plays, from a scratch folder
+# it removes afterwards: a home that cannot hold folders, and the games user's
+# home, /usr/games, where nothing may be written.
+plays_without_state_folder() {  # home, run name
+  play_from_root "$1" "" "$2"
+  [ -z "$(ls -A "$work/tmp")" ] || fail "$2: the scratch run folder was left behind"
+  grep -q 'no writable state folder' "$work/stderr" || fail "$2: no note about the lost layout"
+}
+touch "$work/not-a-folder"
+plays_without_state_folder "$work/not-a-folder" "home-not-a-folder"
+plays_without_state_folder "$root/usr/games" "home-in-usr"
 note "with no writable state folder it plays from a scratch folder and leaves none"

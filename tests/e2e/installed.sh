@@ -21,7 +21,6 @@ check_package() {
   local tree=$work/checked out
   lintian --fail-on error,warning "$DEB" >"$work/lintian" 2>&1 ||
     fail "lintian: $(cat "$work/lintian")"
-  ! grep -E '^[EW]: ' "$work/lintian" || fail "lintian reported the lines above"
   dpkg-deb -x "$DEB" "$tree"
   out=$(desktop-file-validate "$tree"/usr/share/applications/*.desktop 2>&1) ||
     fail "desktop-file-validate: $out"

@@ -196,7 +196,7 @@ private:
                      ms[kNoTerrain]);
         std::fprintf(out, "  %-52s %9.3f ms/frame\n", "the swap and poll alone", ms[kSwapOnly]);
         terrainCost(ms);
-        shipped = {ms[0], float(ms[0] / 1000.0)};
+        shipped = {ms[kGame], float(ms[kGame] / 1000.0)};
         std::fprintf(out, "  sub-steps per frame at this frame time: %d\n",
                      subStepCount(shipped.frameSeconds));
         judge("game frame <= 1.15 x floor (c) + panel", ms[kGame] <= 1.15 * ms[kQuadPanel]);

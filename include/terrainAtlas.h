@@ -85,10 +85,14 @@ private:
     std::vector<Segment> segments;
     std::vector<std::size_t> fallbackBlocks;
 
+    // Reads the sheet's pixels when it is another sheet than the chunks'
+    // (dropping them); false when the sheet is not one the atlas can copy.
     bool readSheet(const Texture& sheet);
     // The chunk holding cell (column, row), copied now if it is not at hand.
     std::size_t chunkAt(std::size_t column, std::size_t row);
+    // A new texture of the chunk whose first cell is (column, row).
     Texture copyChunk(std::size_t column, std::size_t row) const;
+    // Edges of a column and top of a row, the very floats the blocks have.
     float columnLeft(std::size_t column) const;
     float columnRight(std::size_t column) const;
     float rowTop(std::size_t row) const;
@@ -100,6 +104,9 @@ private:
     // Adds one column's part of the rows [firstRow, lastRow) to the segments:
     // its strips, or its blocks when byBlocks.
     void addColumn(std::size_t column, std::size_t firstRow, std::size_t lastRow, bool byBlocks);
+    // Adds the quad of the blocks in rows [firstRow, lastRow) of a column.
     void addStrip(std::size_t column, std::size_t firstRow, std::size_t lastRow);
+    // Draws the frame's segments in order: each run of strips of one chunk
+    // with one call, each column of blocks with one call.
     void drawSegments(QuadBatch& blocks, const Texture& sheet);
 };

@@ -29,6 +29,20 @@ std::vector<unsigned char> readAll() {
     return pixels;
 }
 
+// Pixels that differ between two read-backs.
+long unlike(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    long differ = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4) differ += !std::equal(&a[i], &a[i] + 4, &b[i]);
+    return differ;
+}
+
+// A read-back of bytes bytes of sky.
+std::vector<unsigned char> sky(std::size_t bytes) {
+    std::vector<unsigned char> pixels(bytes);
+    for (std::size_t i = 0; i < bytes; i += 4) std::copy(kSky.begin(), kSky.end(), &pixels[i]);
+    return pixels;
+}
+
 // The world's extent: the top-left of its first blocks and the bottom-right of its last.
 struct Extent {
     glm::vec2 min, max;
@@ -64,14 +78,8 @@ protected:
     // the pixels that are not sky.
     long differing(World& world, glm::vec2 camera, long& covered) {
         const std::vector<unsigned char> expected = drawn(world, camera, true);
-        const std::vector<unsigned char> batched = drawn(world, camera, false);
-        long differ = 0;
-        covered = 0;
-        for (std::size_t i = 0; i < expected.size(); i += 4) {
-            differ += !std::equal(&expected[i], &expected[i] + 4, &batched[i]);
-            covered += !std::equal(&expected[i], &expected[i] + 4, kSky.data());
-        }
-        return differ;
+        covered = unlike(expected, sky(expected.size()));
+        return unlike(expected, drawn(world, camera, false));
     }
 };
 
@@ -108,6 +116,19 @@ TEST_F(TerrainBatchTest, ShippedLevelMatchesEveryBlockDrawnInTurn) {
         else
             EXPECT_EQ(covered, 0) << "the view misses the level";
     }
+}
+
+TEST_F(TerrainBatchTest, AQuadMadeBetweenTwoDrawsLeavesTheTerrainWhole) {
+    World world("../terrainFile/terrain.txt", {32, 32});
+    const glm::vec2 start = mainCameraOffset({900, 1500}, {192, 192}, W, H);
+    const std::vector<unsigned char> before = drawn(world, start, false);
+    ASSERT_GT(unlike(before, sky(before.size())), 0) << "the view shows the terrain";
+    // The last block lies far right of the view: its first draw makes its
+    // quad while the batch's vertex array is still bound, and shows nothing here.
+    Object* farBlock = world.objects.back();
+    ASSERT_EQ(farBlock->quadVAO, 0u) << "a block never drawn";
+    farBlock->drawObject(renderer);
+    EXPECT_EQ(unlike(drawn(world, start, false), before), 0);
 }
 
 // A sheet of 10 x 10 tiles of 8 x 8 texels, each texel its own colour: red

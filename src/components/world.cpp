@@ -1,6 +1,8 @@
 #include "world.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 #include "logic/resourceManager.h"
 #include "terrainMap.h"
@@ -22,8 +24,22 @@ World::World(const char* file, glm::vec2 blockSize)
     : Sprite(ResourceManager::LoadTexture("../art/terrain/dirt.png", "dirtSheet")),
       blocksize(blockSize) {
     readMap(file);
-    grid = BlockGrid(objects);
-    terrain.upload(quadsOf(objects));
+    reindex();
+}
+
+void World::reindex() {
+    indexed = BlockGrid::canIndex(objects);
+    grid = indexed ? BlockGrid(objects) : BlockGrid();
+    terrain.upload(indexed ? quadsOf(objects) : std::vector<GLfloat>());
+    indexedCount = objects.size();
+}
+
+void World::checkIndex() const {
+    if (objects.size() == indexedCount) return;
+    std::cerr << "World: objects went from " << indexedCount << " to " << objects.size()
+              << " blocks without a reindex(), so the grid and the terrain batch are stale"
+              << std::endl;
+    std::abort();
 }
 
 void World::readMap(const char* file) {
@@ -43,8 +59,19 @@ void World::readMap(const char* file) {
     }
 }
 
-void World::drawWorld(SpriteRenderer& /*renderer*/, glm::vec2 viewTopLeft,
-                      glm::vec2 viewBottomRight) {
+void World::drawWorld(SpriteRenderer& renderer) {
+    checkIndex();
+    if (!indexed) {
+        for (Object* block : objects) block->drawObject(renderer);
+        return;
+    }
+    terrain.addRun(0, objects.size());
+    terrain.draw(Sprite);
+}
+
+void World::drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight) {
+    if (!indexed) return drawWorld(renderer);
+    checkIndex();
     grid.forEachRun(grid.viewSpan(viewTopLeft.x, viewBottomRight.x),
                     grid.viewSpan(viewTopLeft.y, viewBottomRight.y),
                     [this](std::size_t first, std::size_t last) { terrain.addRun(first, last); });

@@ -83,10 +83,10 @@ void collisionPass(Player*& player, Enemy*& enemy, const World& world) {
     // for up front are all the pass can need; and each response changes only its
     // own character, so the player's blocks before the enemy's is the same as
     // taking both per block.
-    world.grid.forEachTouching(player->playerBody,
-                               [&](std::size_t i) { calcCollision(player, world.objects[i]); });
-    world.grid.forEachTouching(enemy->EnemyBody,
-                               [&](std::size_t i) { calcCollisionE(enemy, world.objects[i]); });
+    world.forEachTouching(player->playerBody,
+                          [&](std::size_t i) { calcCollision(player, world.objects[i]); });
+    world.forEachTouching(enemy->EnemyBody,
+                          [&](std::size_t i) { calcCollisionE(enemy, world.objects[i]); });
 }
 
 void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& enemy,

@@ -249,12 +249,18 @@ TEST_F(SubStepTest, AFrameIsThatManyWholeStepsWithTheSameKeys) {
     const World world(kLevel, {32, 32});
     KeyState keys;
     keys.d = keys.space = keys.s = true;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float frameDt;
         int steps;
+        float stepDt;  // each step's time
     };
-    const Case cases[] = {{1.0f / 240, 1}, {1.0f / 120, 1}, {1.0f / 60, 2}, {1.0f / 30, 4},
-                          {0.1f, 12}};
+    // Frames longer than the cap run as the cap; a NaN one runs no step.
+    const Case cases[] = {{1.0f / 240, 1, 1.0f / 240}, {1.0f / 120, 1, 1.0f / 120},
+                          {1.0f / 60, 2, 1.0f / 120},  {1.0f / 30, 4, (1.0f / 30) / 4},
+                          {0.1f, 12, 0.1f / 12},       {1.0f, 12, 0.1f / 12},
+                          {inf, 12, 0.1f / 12},        {nan, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frameDt) + " s");
         Player* framed = new Player(kGameStart, kPlayerSize);
@@ -264,7 +270,7 @@ TEST_F(SubStepTest, AFrameIsThatManyWholeStepsWithTheSameKeys) {
         for (int f = 0; f < 40; ++f) {
             simulateFrame(keys, c.frameDt, framed, framedEnemy, world);
             for (int k = 0; k < c.steps; ++k)
-                stepSimulation(keys, c.frameDt / float(c.steps), stepped, steppedEnemy, world);
+                stepSimulation(keys, c.stepDt, stepped, steppedEnemy, world);
             ASSERT_EQ(differingFields(*framed, *stepped), "") << "frame " << f;
             ASSERT_EQ(differingFields(*framedEnemy, *steppedEnemy), "") << "frame " << f;
         }

@@ -49,7 +49,7 @@ void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& ene
 // cap's count, so the loop stays bounded.
 int subStepCount(float frameDt);
 
-// One frame: subStepCount(frameDt) whole steps of frameDt / n seconds each,
-// all with the same keys.
+// One frame: a frame longer than kFrameTimeCap counts as the cap; then
+// subStepCount whole steps of frameDt / n seconds each, all with the same keys.
 void simulateFrame(const KeyState& keys, float frameDt, Player*& player, Enemy*& enemy,
                    const World& world);

@@ -71,7 +71,8 @@ bool Game::openWindow(const char* name) {
                               NULL);
     if (window == nullptr) {
         glfwTerminate();
-        return startFailed("Failed to create GLFW window");
+        startFailed("Failed to create GLFW window");
+        return startFailed(lastGlfwError.c_str());
     }
     glfwMakeContextCurrent(window);
     glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);

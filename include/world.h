@@ -9,8 +9,9 @@
 // a query or draw that finds the list's length changed since then stops the
 // program with a message instead of handing out stale or past-the-end blocks
 // (a block replaced in place keeps the length, so only reindex() sees it).
-// Blocks of a size that is not finite and positive, or out of the grid's row
-// order, are not indexed: every query and draw then walks the whole list.
+// When a block's size is not finite and positive, or blocks leave the grid's
+// row order (BlockGrid::canIndex), none is indexed: every query and draw then
+// walks the whole list, each block drawing itself.
 // Construction needs a current GL 3.3 core context.
 
 #include <vector>
@@ -52,8 +53,8 @@ public:
     void drawWorld(SpriteRenderer& renderer);
 
     // Draws, in list order, the blocks that can show in the view from
-    // viewTopLeft to viewBottomRight (world units), with one draw call: the
-    // same pixels as every block's drawObject in turn. The caller has set
+    // viewTopLeft to viewBottomRight (world units), with one draw call when
+    // they are indexed: the same pixels as every block's drawObject in turn. The caller has set
     // "model" to identity and the camera's "view".
     void drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight);
 

@@ -70,6 +70,7 @@ void World::drawWorld(SpriteRenderer& renderer) {
 }
 
 void World::drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight) {
+    // Without the grid nothing says which blocks lie outside the view.
     if (!indexed) return drawWorld(renderer);
     checkIndex();
     grid.forEachRun(grid.viewSpan(viewTopLeft.x, viewBottomRight.x),

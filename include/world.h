@@ -54,8 +54,8 @@ public:
 
     // Draws, in list order, the blocks that can show in the view from
     // viewTopLeft to viewBottomRight (world units), with one draw call when
-    // they are indexed: the same pixels as every block's drawObject in turn. The caller has set
-    // "model" to identity and the camera's "view".
+    // they are indexed: the same pixels as every block's drawObject in turn.
+    // The caller has set "model" to identity and the camera's "view".
     void drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight);
 
 private:

@@ -2,7 +2,8 @@
 // over every block: every field of both characters the same, bit for bit,
 // on the shipped level and on random maps under random keys and frame times,
 // at faces that only touch, and at places far outside, huge, infinite or NaN,
-// where the pass must not allocate.
+// where the pass must not allocate; at block sizes the grid cannot hold; and
+// after blocks are added or removed, which only counts once reindexed.
 
 #include <atomic>
 #include <cfloat>

@@ -2,7 +2,9 @@
 // held pixel for pixel against every block drawing itself in list order: on
 // the shipped level with its own sheet at the start, across both ends, above
 // and below it, and on a random map with a sheet whose every texel differs, so
-// a block drawn out of order, or one left out at the view's edge, shows.
+// a block drawn out of order, or one left out at the view's edge, shows. The
+// one-argument draw, odd block sizes, blocks added after a reindex and a quad
+// made between two draws are held to the same.
 
 #include <limits>
 #include <random>

@@ -357,6 +357,8 @@ TEST_F(BroadPhaseTest, BlocksAddedOrRemovedCountOnceReindexed) {
 }
 
 TEST_F(BroadPhaseTest, BlocksChangedWithoutReindexStopTheProgram) {
+    // The child runs the test afresh: llvmpipe's threads make a bare fork unsafe.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     World world(scratchFile("column.txt", kColumn).c_str(), {32, 32});
     Player* player = new Player({-60, 64 - 192}, {192, 192});
     Enemy* enemy = new Enemy({-30, 64 - 96}, {96, 96});

@@ -244,6 +244,8 @@ TEST_F(TerrainBatchTest, BlocksAddedOnceReindexedDraw) {
 }
 
 TEST_F(TerrainBatchTest, BlocksChangedWithoutReindexStopTheDraw) {
+    // The child runs the test afresh: llvmpipe's threads make a bare fork unsafe.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::mt19937 rng(3);
     World world(scratchFile("small.txt", randomMap(rng, 10, 20)).c_str(), {32, 32});
     const std::size_t blocks = world.objects.size();

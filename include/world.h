@@ -16,6 +16,7 @@
 #include "logic/spriteRenderer.h"
 #include "logic/texture.h"
 #include "object.h"
+#include "terrainCover.h"
 
 class World {
 public:
@@ -25,6 +26,7 @@ public:
     std::vector<std::vector<unsigned int>> tileData;
     BlockGrid grid;     // where the blocks of objects lie; never changes
     QuadBatch terrain;  // every block's quad, in list order
+    TerrainCover cover;  // which blocks hide what lies behind them
 
     World(const char* file, glm::vec2 blockSize);
 
@@ -33,6 +35,12 @@ public:
     // same pixels as every block's drawObject in turn. The caller has set
     // "model" to identity and the camera's "view".
     void drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight);
+
+    // True when the terrain, drawn later, hides the closed rectangle topLeft
+    // to bottomRight (world units) wholly; see TerrainCover.
+    bool hides(glm::vec2 topLeft, glm::vec2 bottomRight) const {
+        return cover.hides(grid, objects, topLeft, bottomRight);
+    }
 
 private:
     void readMap(const char* file);

@@ -24,6 +24,7 @@ World::World(const char* file, glm::vec2 blockSize)
     readMap(file);
     grid = BlockGrid(objects);
     terrain.upload(quadsOf(objects));
+    cover = TerrainCover(objects, Sprite);
 }
 
 void World::readMap(const char* file) {

@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "animationManager.h"
+#include "logic/quadBatch.h"
 #include "logic/spriteRenderer.h"
 #include "logic/texture.h"
 
@@ -83,6 +84,8 @@ public:
     // every copy of each cloud (one whole number of periods away) that shows
     // in the view and that the terrain does not hide wholly: the same pixels
     // as drawing every copy of every cloud, once the terrain is drawn over.
+    // Copies that share a sheet, as the backdrop's own clouds all do, go in
+    // one draw call, placed in world units; "model" is left the identity.
     void drawBackground(SpriteRenderer& renderer, float dt, const SkyView& view);
 
     // Calls visit(cloud, x), in creation order, for the left edge x of each
@@ -104,6 +107,10 @@ public:
     }
 
 private:
+    QuadBatch shownCopies;           // this frame's copies, in drawing order
+    std::vector<GLfloat> vertices;   // their quads, kept from frame to frame
+    std::vector<const Texture*> sheets;  // the sheet of each
+
     // The number of periods from a cloud to its leftmost copy that can reach x = left.
     static float firstCopy(const Cloud& cloud, float left);
     // More copies of a cloud than can meet the view at once, whatever the rounding.

@@ -1,5 +1,5 @@
 // The sky as the game draws it, held pixel for pixel against the plain way:
-// every cloud with a sheet of its own, one draw per copy, every copy of it a
+// every cloud with a sheet of its own, one draw call per copy, every copy of it a
 // whole number of periods away drawn whether it shows or not, then the
 // terrain over them. Many cloud seeds, drift times and player places across
 // the whole shipped level and far beyond it. And the nearest minification

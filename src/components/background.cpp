@@ -89,7 +89,23 @@ void Background::drawBackground(SpriteRenderer& renderer, float dt) {
 
 void Background::drawBackground(SpriteRenderer& /*renderer*/, float dt, const SkyView& view) {
     for (Cloud* c : clouds) c->drift(dt);
-    forEachShownCopy(view, [](const Cloud& c, float x) { c.drawAt(x); });
+    vertices.clear();
+    sheets.clear();
+    forEachShownCopy(view, [this](const Cloud& c, float x) {
+        // The very corners the cloud's model matrix makes of its unit square.
+        GLfloat quad[16];
+        quadVertices(quad, {x, c.pos.y}, glm::vec2(x, c.pos.y) + c.size, c.spriteUVs);
+        vertices.insert(vertices.end(), quad, quad + 16);
+        sheets.push_back(&c.Sprite);
+    });
+    ResourceManager::GetShader("shader").Use();
+    ResourceManager::GetShader("shader").SetMatrix4("model", glm::mat4(1.0f), false);
+    shownCopies.upload(vertices);
+    for (std::size_t first = 0, last = 0; first < sheets.size(); first = last) {
+        while (last < sheets.size() && sheets[last]->ID == sheets[first]->ID) ++last;
+        shownCopies.addRun(first, last);
+        shownCopies.draw(*sheets[first]);
+    }
 }
 
 float Background::firstCopy(const Cloud& cloud, float left) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <map>
 
 namespace {
@@ -11,8 +10,8 @@ namespace {
 // The shader drops texels of alpha below one half: 127 of 255 and less.
 const std::uint8_t kLeastOpaqueAlpha = 128;
 
-// Texel coordinates within this of a texel edge count both texels, since
-// sampling at a quad's edge can fall either way.
+// A rectangle's edge within this of a texel edge lies on it: the rounding of
+// the UVs (0.1 * 80 is not quite 8) must not bring in the next tile's texels.
 const float kEdgeSlack = 1e-3f;
 
 // The texels [first, last] that coordinates from lo to hi (in texels) reach.

@@ -17,9 +17,9 @@
 
 #include "background.h"
 #include "game/game.h"
-#include "world.h"
 #include "logic/resourceManager.h"
 #include "support/gl_context.h"
+#include "world.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "logic/spriteRenderer.h"
 #include "logic/texture.h"
 #include "object.h"
+#include "terrainCover.h"
 
 class World {
 public:
@@ -32,10 +33,11 @@ public:
     std::vector<std::vector<unsigned int>> tileData;
     BlockGrid grid;     // where the blocks of objects lie, as reindex() saw them
     QuadBatch terrain;  // every block's quad, in list order
+    TerrainCover cover;  // which blocks hide what lies behind them
 
     World(const char* file, glm::vec2 blockSize);
 
-    // Rebuilds grid and terrain from objects; needs a current GL context.
+    // Rebuilds grid, terrain and cover from objects; needs a current GL context.
     void reindex();
 
     // Calls visit(index) in list order for every block whose box the
@@ -57,6 +59,13 @@ public:
     // they are indexed: the same pixels as every block's drawObject in turn.
     // The caller has set "model" to identity and the camera's "view".
     void drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight);
+
+    // True when the terrain, drawn later, hides the closed rectangle topLeft
+    // to bottomRight (world units) wholly; see TerrainCover.
+    bool hides(glm::vec2 topLeft, glm::vec2 bottomRight) const {
+        checkIndex();
+        return cover.hides(grid, objects, topLeft, bottomRight);
+    }
 
 private:
     bool indexed = false;         // whether grid and terrain hold the blocks

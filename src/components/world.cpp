@@ -31,6 +31,7 @@ void World::reindex() {
     indexed = BlockGrid::canIndex(objects);
     grid = indexed ? BlockGrid(objects) : BlockGrid();
     terrain.upload(indexed ? quadsOf(objects) : std::vector<GLfloat>());
+    cover = indexed ? TerrainCover(objects, Sprite) : TerrainCover();
     indexedCount = objects.size();
 }
 

@@ -33,7 +33,7 @@ const glm::vec2 kPlayerSize(192, 192);
 // D from the second plateau, right of its pillar (the start plateau ends at
 // stairs up): off its end, down the valley's stairs and along the valley floor
 // to the stairs up out of it, where the walk stops against the first step.
-const std::size_t kWalkColumn = 85;
+const std::size_t kWalkColumn = 87;
 const float kWalkSeconds = 10.5f;
 const float kDropSeconds = 3;        // off the high ledge's right end and down
 const float kJumpSeconds = 5;        // Space on the start floor

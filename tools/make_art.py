@@ -688,7 +688,7 @@ def make_clouds():
 
 
 # ---------------------------------------------------------------------------
-# The level's first version. The level is edited in Tiled afterwards
+# The level, as rectangles. It may be edited in Tiled afterwards
 # (terrainFile/terrain.tmx); --new-level writes that map afresh from the
 # rectangles below, then each cell gets the tile that fits its neighbours
 # (grass on exposed tops, faces on open sides, undersides on open bottoms).
@@ -721,9 +721,8 @@ def build_level():
         fill(STONE, c0, c1, top, top + 1)
 
     # The left end: rock from column 0 to a cliff right behind the start, with
-    # the hidden creature's cave sealed inside it. The box can catch on a
-    # block seam of any wall and jump again from there, so the cliff rises to
-    # the map's top rather than merely out of a jump's reach.
+    # the hidden creature's cave sealed inside it; the cliff rises to the
+    # map's top, so no view shows what lies past it.
     ground(0, LEFT_FACE, 0)
     fill(None, 2, 9, 64, 70)
     # The start plateau (the player lands on row 53) under a stone overhang.

@@ -220,7 +220,9 @@ class FaceTest : public GLTest {
 protected:
     std::mt19937 random{16};
 
-    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
+    float uniform(float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    }
 
     // A box about the block, from clear of it to deep inside, sometimes with
     // its corners crossed as a narrow character's are.

@@ -508,14 +508,16 @@ int bareColumnBelowTheFeet(World& world, SpriteRenderer& renderer, Shader& shade
     const float feet = position.y + kPlayerSize.y, boxLeft = position.x + 50;
     const int top = int(std::ceil(feet - offset.y - 0.5f));
     const int x0 = std::max(0, int(std::ceil(boxLeft - kNearby - offset.x - 0.5f)));
-    const int x1 = std::min(int(kScreenW) - 1, int(std::floor(boxLeft + 92 + kNearby - offset.x - 0.5f)));
+    const int x1 =
+        std::min(int(kScreenW) - 1, int(std::floor(boxLeft + 92 + kNearby - offset.x - 0.5f)));
     const int w = x1 - x0 + 1, h = int(kScreenH) - top;
     std::vector<Rgba> strip(size_t(w) * size_t(h));
     glFinish();
     glReadPixels(x0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());  // GL rows from the bottom
     for (int x = 0; x < w; ++x) {
         bool terrain = false;
-        for (int y = 0; y < h && !terrain; ++y) terrain = !(strip[size_t(y) * size_t(w) + size_t(x)] == sky);
+        for (int y = 0; y < h && !terrain; ++y)
+            terrain = !(strip[size_t(y) * size_t(w) + size_t(x)] == sky);
         if (!terrain) return x0 + x;
     }
     return -1;

@@ -278,8 +278,9 @@ std::vector<Wall> wallsOf(const World& world) {
                 // the box, 92 px, stands on the floor's last four cells
                 for (long b = 1; b <= 3 && wall; ++b) wall = roomAbove(world, i, j - side * b);
                 if (!wall) continue;
-                const float face = side > 0 ? columnX(world, std::size_t(j + 1))
-                                            : columnX(world, std::size_t(j - 1)) + world.blocksize.x;
+                const float face = side > 0
+                                       ? columnX(world, std::size_t(j + 1))
+                                       : columnX(world, std::size_t(j - 1)) + world.blocksize.x;
                 walls.push_back({std::size_t(i), face, side});
             }
     return walls;
@@ -323,12 +324,14 @@ protected:
         for (const Wall& wall : walls)
             for (bool run : {false, true})
                 for (const auto& [name, frames] : frameRuns) {
+                    // the box 6 px short of the face, on the floor
+                    const float boxLeft = wall.side > 0 ? wall.face - 6 - 92 : wall.face + 6;
                     Scenario s{"the wall at x " + std::to_string(wall.face) + ", row " +
                                    std::to_string(wall.row) + (run ? ", running, " : ", walking, ") +
                                    name,
-                               holding(wall.side > 0 ? &KeyState::d : &KeyState::a, &KeyState::space),
-                               {wall.side > 0 ? wall.face - 6 - 142 : wall.face + 6 - 50,
-                                world.blocksize.y * float(wall.row) - kPlayerSize.y},
+                               holding(wall.side > 0 ? &KeyState::d : &KeyState::a,
+                                       &KeyState::space),
+                               {boxLeft - 50, world.blocksize.y * float(wall.row) - kPlayerSize.y},
                                kHoldSeconds};
                     s.keys.leftShift = run;
                     SCOPED_TRACE(s.name);

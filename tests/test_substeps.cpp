@@ -287,18 +287,18 @@ std::vector<Wall> wallsOf(const World& world) {
 }
 
 // A seeded map of walls on stretches of floor: 40 rows by 70 columns, rock at
-// both ends to the top, walls 1 to 3 columns wide rising 7 rows or more over
-// the floor beside them, some to the map's top so a climb would leave it.
+// both ends to the top, floors at rows 28 to 34, walls 1 to 3 columns wide
+// whose tops lie at row 21 or above (7 rows or more over any floor), a third
+// of them at the map's top so a climb would leave it.
 std::string wallMap(unsigned seed) {
     std::mt19937 random(seed);
     const int rows = 40, cols = 70;
     std::vector<int> top(cols, 0);  // the first solid row of each column
-    int floor = 30;
     for (int j = 2; j < cols - 2;) {
-        floor = 28 + int(random() % 7);
+        const int floor = 28 + int(random() % 7);
         const int stretch = 6 + int(random() % 8), wide = 1 + int(random() % 3);
         for (int k = 0; k < stretch && j < cols - 2; ++k) top[std::size_t(j++)] = floor;
-        const int wallTop = random() % 3 == 0 ? 0 : int(random() % std::size_t(floor - 10));
+        const int wallTop = random() % 3 == 0 ? 0 : int(random() % 22);
         for (int k = 0; k < wide && j < cols - 2; ++k) top[std::size_t(j++)] = wallTop;
     }
     std::string map;

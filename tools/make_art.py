@@ -735,9 +735,9 @@ def build_level():
     fill(STONE, 84, 85, 44, 46)
     # The valley: down in wide steps to a floor under a stone ceiling, and up
     # again in short ones. The camera shows only 6 rows below the feet, so
-    # within 13 columns of any place to stand the ground never lies more than
-    # 5 rows lower: a drop of 3 rows or more is followed by 13 flat columns,
-    # smaller steps are at least 7 columns wide.
+    # within 13 columns of any place a player reaches the ground never lies
+    # more than 5 rows lower: a drop of 3 rows or more is followed by 13 flat
+    # columns, smaller steps are at least 7 columns wide.
     ground(101, 113, 51)
     ground(114, 126, 55)
     ground(127, 165, 59)

@@ -688,6 +688,46 @@ def make_clouds():
 
 
 # ---------------------------------------------------------------------------
+# The desktop icon: the explorer's first idle frame on a rounded patch of sky,
+# in the hicolor theme's usual sizes, each pixel for pixel: small sizes show
+# less of the explorer rather than a blur.
+
+ICON_SKY = (89, 178, 255)
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def icon_tile(frame, size, left, top, radius):
+    """The size x size window of frame at (left, top) over a rounded sky tile."""
+    def inside(x, y):
+        cx = min(max(x, radius), size - 1 - radius)
+        cy = min(max(y, radius), size - 1 - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius + radius
+    img = Image.new("RGBA", (size, size), ICON_SKY + (255,))
+    img.alpha_composite(frame.crop((left, top, left + size, top + size)))
+    for y in range(size):
+        for x in range(size):
+            if not inside(x, y):
+                img.putpixel((x, y), (0, 0, 0, 0))
+            elif not all(inside(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                img.putpixel((x, y), OUTLINE + (255,))
+    return img
+
+
+def make_icons():
+    """{size: icon}: the head alone at 16, head and scarf at 24, the whole body at
+    48, and from the knees up at 32 and its multiples."""
+    frame = Image.new("RGBA", (P_CELL, P_CELL), (0, 0, 0, 0))
+    grounded_blit(frame, player_frame(idle_pose(0)), 0, 0, P_CELL)
+    bust = icon_tile(frame, 32, 7, 12, 5)
+    icons = {16: icon_tile(frame, 16, 18, 14, 3), 24: icon_tile(frame, 24, 12, 12, 4),
+             48: icon_tile(frame, 48, -1, 6, 7)}
+    for size in ICON_SIZES:
+        if size % 32 == 0:
+            icons[size] = bust.resize((size, size), Image.NEAREST)
+    return icons
+
+
+# ---------------------------------------------------------------------------
 # The level, as rectangles. It may be edited in Tiled afterwards
 # (terrainFile/terrain.tmx); --new-level writes that map afresh from the
 # rectangles below, then each cell gets the tile that fits its neighbours
@@ -907,7 +947,9 @@ def main():
         ("art/terrain/dirt.png", terrain),
         ("art/background/CloudsBDayZorvellin.png", clouds),
     ]
-    for rel, img in outputs:
+    icons = [("art/icons/hicolor/%dx%d/apps/quarrydelve.png" % (size, size), img)
+             for size, img in make_icons().items()]
+    for rel, img in outputs + icons:
         path = os.path.join(ROOT, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         img.save(path, optimize=True)

@@ -2,7 +2,9 @@
 // The level's terrain: reads the map file and creates one block per non-empty
 // cell of the first W columns (W = codes in the first row), row by row, at
 // (blocksize.x * j * 0.99, blocksize.y * i). Cells missing from a short row are
-// empty. A missing map gives no rows and no blocks, and no message. Once the
+// empty. A missing map gives no rows and no blocks, and no message. Each
+// block's coveredFaces names its faces that lie against a neighbouring cell's
+// block (above, below, left, right in the map's grid). Once the
 // blocks exist it builds the grid the collision pass asks and one buffer of
 // every block's quad in list order for drawing. Both are copies of objects:
 // whoever changes objects calls reindex() before the next query or draw, and

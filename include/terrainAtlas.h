@@ -35,8 +35,9 @@
 
 class TerrainAtlas {
 public:
-    // Indexes blocks by map cell, once; blocks of another layout leave it
-    // unusable, so that draw always declines.
+    // Indexes blocks by map cell, forgetting any earlier index and its
+    // chunks; blocks of another layout leave it unusable, so that draw always
+    // declines.
     void index(const std::vector<Object*>& blocks, glm::vec2 blockSize);
 
     // Draws the terrain of the view from viewTopLeft to viewBottomRight (world

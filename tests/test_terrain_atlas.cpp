@@ -230,4 +230,23 @@ TEST_F(TerrainAtlasTest, LeavesAViewportOfAnotherSizeToThePlainDrawing) {
     EXPECT_FALSE(drew);
 }
 
+TEST_F(TerrainAtlasTest, AfterAReindexItDrawsTheBlocksAsTheyStand) {
+    std::mt19937 rng(9);
+    World world(scratchFile("changed.txt", randomMap(rng, 30, 90)).c_str(), {32, 32});
+    useSheet(world, distinctSheet());
+    const glm::vec2 camera(200.4f, 100.3f);
+    EXPECT_EQ(expectSame(world, {camera}), 1);
+    // Every fourth block swapped for one of another type in the same cell.
+    for (std::size_t k = 0; k < world.objects.size(); k += 4) {
+        const Object& was = *world.objects[k];
+        world.objects[k] = new Object(world.Sprite, was.position, was.size, (was.blockType + 37) % 100);
+    }
+    world.reindex();
+    EXPECT_EQ(expectSame(world, {camera}), 1);
+    // A block said to lie off its cell: the atlas leaves the level to the plain drawing.
+    world.objects[5]->position.x += 3.0f;
+    world.reindex();
+    EXPECT_EQ(expectSame(world, {camera}), 0);
+}
+
 }  // namespace

@@ -43,6 +43,13 @@ std::pair<std::size_t, std::size_t> cellsMeeting(double from, double to, double 
 }  // namespace
 
 void TerrainAtlas::index(const std::vector<Object*>& blocks, glm::vec2 size) {
+    // What an earlier index knew goes, its chunks with it.
+    usable = false;
+    rows = columns = 0;
+    for (Chunk& chunk : chunks) glDeleteTextures(1, &chunk.texture.ID);
+    chunks.clear();
+    sheetPixels.clear();
+    sheetId = 0;
     blockSize = size;
     if (!(size.x > 0 && size.y > 0 && std::isfinite(size.x) && std::isfinite(size.y))) return;
     // First the map's extent, checking that every block sits on its cell.

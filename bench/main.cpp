@@ -121,7 +121,10 @@ private:
     }
 
     // The frame figures, taking turns in the game's window.
-    enum FrameVariant { kGame, kClearPanel, kQuad, kQuadPanel, kBlockTerrain, kNoTerrain, kSwapOnly };
+    enum FrameVariant {
+        kGame, kClearPanel, kQuad, kQuadPanel, kBlockTerrain,
+        kTerrainAlone, kBlockTerrainAlone, kClearAlone, kSwapOnly
+    };
     std::vector<double> frames(int turns, int framesPerTurn) {
         float oldTime = 0.0f;
         // A frame counted as a million units gives ns per unit in ms per frame.
@@ -129,31 +132,21 @@ private:
                                 [&] { clearAndPanelFrame(*game); },
                                 [&] { floor->frame(); },
                                 [&] { floor->frameWithPanel(); },
-                                [&] { blockTerrainFrame(oldTime); },
-                                [&] { noTerrainFrame(oldTime); },
+                                [&] { withBlockTerrain([&] { runFrame(*game, frameTime(oldTime)); }); },
+                                [&] { terrainAloneFrame(*game); },
+                                [&] { withBlockTerrain([&] { terrainAloneFrame(*game); }); },
+                                [&] { clearFrame(*game); },
                                 [&] { swapOnlyFrame(*game); }},
                                turns, framesPerTurn, 1e6, [] {});
     }
 
-    // The game's frame with its terrain drawn as its blocks' quads, those in
-    // view from the world's one buffer: the atlas swapped for one with no level.
-    void blockTerrainFrame(float& oldTime) {
+    // Runs draw with the terrain drawn as its blocks' quads, those in view
+    // from the world's one buffer: the atlas swapped for one with no level.
+    void withBlockTerrain(const std::function<void()>& draw) {
         static TerrainAtlas none;
         std::swap(game->world->atlas, none);
-        runFrame(*game, frameTime(oldTime));
+        draw();
         std::swap(game->world->atlas, none);
-    }
-
-    // The game's frame with no terrain drawn: a world with no blocks, the
-    // characters put back after it as if the level had held them.
-    void noTerrainFrame(float& oldTime) {
-        static World* none = new World("", game->world->blocksize);
-        World* const own = game->world;
-        const Characters before = snapshot(*game);
-        game->world = none;
-        runFrame(*game, frameTime(oldTime));
-        game->world = own;
-        restore(*game, before);
     }
 
     // The game's frame on each world in turn, in ms.
@@ -192,8 +185,7 @@ private:
         std::fprintf(out, "  %-52s %9.3f ms/frame   game/this %.2f\n",
                      "the game frame, terrain as its blocks' quads", ms[kBlockTerrain],
                      ms[kGame] / ms[kBlockTerrain]);
-        std::fprintf(out, "  %-52s %9.3f ms/frame\n", "the game frame, no terrain drawn",
-                     ms[kNoTerrain]);
+        std::fprintf(out, "  %-52s %9.3f ms/frame\n", "the clear alone, swap", ms[kClearAlone]);
         std::fprintf(out, "  %-52s %9.3f ms/frame\n", "the swap and poll alone", ms[kSwapOnly]);
         terrainCost(ms);
         shipped = {ms[kGame], float(ms[kGame] / 1000.0)};
@@ -209,7 +201,7 @@ private:
         judge(target, ms[kGame] <= limit);
     }
 
-    // The terrain's share of the frame, per pixel against the full-screen quad.
+    // The terrain alone over the clear, per pixel against the full-screen quad.
     void terrainCost(const std::vector<double>& ms) {
         const double share = terrainShare(*game);
         const double quadPerScreen = ms[kQuad] - ms[kSwapOnly];
@@ -219,8 +211,8 @@ private:
         const struct {
             const char* name;
             double ms;
-        } ways[] = {{"from the level's textures", ms[kGame] - ms[kNoTerrain]},
-                    {"as its blocks' quads", ms[kBlockTerrain] - ms[kNoTerrain]}};
+        } ways[] = {{"from the level's textures", ms[kTerrainAlone] - ms[kClearAlone]},
+                    {"as its blocks' quads", ms[kBlockTerrainAlone] - ms[kClearAlone]}};
         for (const auto& way : ways)
             std::fprintf(out, "  terrain %-27s %6.3f ms/frame, %.2f x the quad's cost per pixel\n",
                          way.name, way.ms, way.ms / (share * quadPerScreen));

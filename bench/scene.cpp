@@ -35,11 +35,10 @@ std::vector<unsigned char> readBackBuffer(int width, int height) {
 
 void swapOnlyFrame(Game& game) { present(game); }
 
-double terrainShare(Game& game) {
-    int width = 0, height = 0;
-    glfwGetFramebufferSize(game.getWindow(), &width, &height);
-    clearToSky();
-    const std::vector<unsigned char> sky = readBackBuffer(1, 1);
+namespace {
+
+// The terrain alone under the game's main camera, as the game draws it.
+void drawTerrain(Game& game) {
     Shader shader = ResourceManager::GetShader("shader");
     shader.Use();
     const glm::vec2 camera =
@@ -47,6 +46,27 @@ double terrainShare(Game& game) {
     shader.SetMatrix4("view", cameraView(camera));
     shader.SetMatrix4("model", glm::mat4(1.0f));
     game.world->drawWorld(*game.renderer, camera, camera + glm::vec2(game.scrWidth, game.scrHeight));
+}
+
+}  // namespace
+
+void clearFrame(Game& game) {
+    clearToSky();
+    present(game);
+}
+
+void terrainAloneFrame(Game& game) {
+    clearToSky();
+    drawTerrain(game);
+    present(game);
+}
+
+double terrainShare(Game& game) {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(game.getWindow(), &width, &height);
+    clearToSky();
+    const std::vector<unsigned char> sky = readBackBuffer(1, 1);
+    drawTerrain(game);
     const std::vector<unsigned char> drawn = readBackBuffer(width, height);
     long covered = 0;
     for (std::size_t i = 0; i < drawn.size(); i += 4)

@@ -13,6 +13,12 @@ void clearAndPanelFrame(Game& game);
 // Only the swap and the event poll, so the floors' drawing can be told from them.
 void swapOnlyFrame(Game& game);
 
+// The sky clear, swapped and polled; and the same with the terrain alone drawn
+// over it under the game's main camera, so the terrain's drawing can be told
+// from the rest of the frame.
+void clearFrame(Game& game);
+void terrainAloneFrame(Game& game);
+
 // Share of the window's pixels the terrain covers under the game's main camera.
 double terrainShare(Game& game);
 

@@ -363,11 +363,12 @@ private:
         std::fprintf(out, "    window and context up at %.1f ms; shader compiled at %.1f ms\n",
                      s.floorWindow, s.floorShader);
         const double gap = s.gamePresented - s.floorPresented;
-        const double extraLoads = s.cloudLoadsDuration * 49.0 / 50.0;
-        std::fprintf(out, "  fifty loads of the cloud sheet take %.1f ms; the 49 beyond the "
+        const double load = s.cloudLoadsDuration / 50.0;
+        const double extraLoads = load * (s.cloudSheets - 1.0);
+        std::fprintf(out, "  a load of the cloud sheet takes %.2f ms; the game's %.0f beyond the "
                           "floor's one, %.1f ms, are %.0f%% of the %.1f ms difference\n",
-                     s.cloudLoadsDuration, extraLoads, gap > 0 ? 100.0 * extraLoads / gap : 0.0,
-                     gap);
+                     load, s.cloudSheets - 1.0, extraLoads,
+                     gap > 0 ? 100.0 * extraLoads / gap : 0.0, gap);
         judge("start-up <= 1.1 x floor", s.gamePresented <= 1.1 * s.floorPresented);
 
         heading("Memory");
@@ -375,10 +376,10 @@ private:
                      s.gamePeakKiB / 1024.0);
         std::fprintf(out, "  %-52s %9.1f MiB\n", "floor: peak resident at its first frame",
                      s.floorPeakKiB / 1024.0);
-        const double cloudBytes = s.clouds * s.cloudWidth * s.cloudHeight * 4.0;
+        const double cloudBytes = s.cloudSheets * s.cloudWidth * s.cloudHeight * 4.0;
         std::fprintf(out, "  %-52s %9.1f MiB   (%.0f x %.0f x %.0f x 4 bytes)\n",
                      "texture memory of the clouds' copies of the sheet",
-                     cloudBytes / (1024.0 * 1024.0), s.clouds, s.cloudWidth, s.cloudHeight);
+                     cloudBytes / (1024.0 * 1024.0), s.cloudSheets, s.cloudWidth, s.cloudHeight);
     }
 
     // The real game started on each generated map, beside the shipped level.

@@ -31,12 +31,6 @@ std::vector<unsigned char> readBackBuffer(int width, int height) {
     return pixels;
 }
 
-}  // namespace
-
-void swapOnlyFrame(Game& game) { present(game); }
-
-namespace {
-
 // The terrain alone under the game's main camera, as the game draws it.
 void drawTerrain(Game& game) {
     Shader shader = ResourceManager::GetShader("shader");
@@ -49,6 +43,8 @@ void drawTerrain(Game& game) {
 }
 
 }  // namespace
+
+void swapOnlyFrame(Game& game) { present(game); }
 
 void clearFrame(Game& game) {
     clearToSky();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,10 @@ int runGameStartup(std::int64_t spawnedAt, const char* folder) {
     const Texture& sheet = game->background->clouds.front()->Sprite;
     send("cloudWidth", sheet.Width);
     send("cloudHeight", sheet.Height);
-    send("clouds", double(game->background->clouds.size()));
+    // Textures the clouds show: one when they share the sheet.
+    std::set<GLuint> sheets;
+    for (const Cloud* cloud : game->background->clouds) sheets.insert(cloud->Sprite.ID);
+    send("cloudSheets", double(sheets.size()));
     return 0;
 }
 
@@ -167,7 +171,7 @@ StartupFigures measureStartup(const Scale& scale) {
             m("floorPeakKiB"),
             m("cloudWidth"),
             m("cloudHeight"),
-            m("clouds")};
+            m("cloudSheets")};
 }
 
 namespace {

@@ -31,7 +31,8 @@ struct StartupFigures {
     double cloudLoadsDuration;  // fifty loads of the cloud sheet, in the floor's process
     double gamePeakKiB;         // the game's peak resident memory after its first frame
     double floorPeakKiB;        // the floor's, at its first frame
-    double cloudWidth, cloudHeight, clouds;  // the cloud sheet as the game loaded it
+    double cloudWidth, cloudHeight;  // the cloud sheet as the game loaded it...
+    double cloudSheets;              // ...and the copies of it its clouds show
 };
 StartupFigures measureStartup(const Scale& scale);
 

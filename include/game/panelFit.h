@@ -1,0 +1,38 @@
+#pragma once
+// Keeps the tuning panel the same share of the picture at every screen size:
+// its font and every size of its style follow the picture's scale (1 at
+// 1920 x 1080, where the library's defaults stay untouched), and when the
+// scale changes (a window switch or resize) the panel keeps its place and size
+// relative to the picture. The panel is drawn at the framebuffer's own
+// resolution, so the library's mouse coordinates hit it exactly. Needs the
+// panel library and its OpenGL 3 backend started.
+
+#include <imgui.h>
+
+class PanelFit {
+public:
+    // Below this the font gets too small to read; smaller windows crop instead.
+    static constexpr float minimumScale = 0.6f;
+
+    // Before ImGui::NewFrame: the picture's top-left and scale in the panel's
+    // own (window) coordinates. Rebuilds the font and the style when the scale
+    // changed; an empty picture (a minimised window) changes nothing.
+    void fit(ImVec2 pictureOrigin, float pictureScale);
+    // After ImGui::NewFrame, before the panel's Begin: its first-use place and
+    // size (width, height at scale 1; a height of 0 fits the contents), or its
+    // rescaled place and size after a change of scale.
+    void placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize);
+    // Between the panel's Begin and End: remembers its place and size.
+    void remember();
+    float scale() const { return current; }
+
+private:
+    float current = 1.0f;
+    ImVec2 origin{0.0f, 0.0f};
+    float rescaleBy = 1.0f;   // new scale / old scale, until the panel is placed again
+    ImVec2 rescaleFrom{0.0f, 0.0f};  // the picture's old top-left
+    bool seen = false;        // the panel has been drawn once
+    ImVec2 position{0.0f, 0.0f}, size{0.0f, 0.0f};
+
+    void rebuildFontAndStyle();
+};

@@ -1,0 +1,65 @@
+#include "game/panelFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui_internal.h>
+
+namespace {
+
+const float defaultFontPixels = 13.0f;  // the library's own font at scale 1
+
+}  // namespace
+
+void PanelFit::fit(ImVec2 pictureOrigin, float pictureScale) {
+    if (!(pictureScale > 0.0f)) return;
+    const float wanted = std::max(pictureScale, minimumScale);
+    if (std::fabs(wanted - current) > 1e-4f) {
+        rescaleBy = wanted / current;
+        rescaleFrom = origin;
+        current = wanted;
+        rebuildFontAndStyle();
+    }
+    origin = pictureOrigin;
+}
+
+void PanelFit::rebuildFontAndStyle() {
+    ImGuiIO& io = ImGui::GetIO();
+    // The backend uploads the atlas on its first frame; after that it is redone here.
+    const bool uploaded = io.Fonts->TexID != nullptr;
+    if (uploaded) ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts->Clear();
+    ImFontConfig font;
+    font.SizePixels = defaultFontPixels * current;
+    io.Fonts->AddFontDefault(&font);
+    if (uploaded) ImGui_ImplOpenGL3_CreateFontsTexture();
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    style.ScaleAllSizes(current);
+    ImGui::GetStyle() = style;
+}
+
+void PanelFit::placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize) {
+    const float by = rescaleBy;
+    rescaleBy = 1.0f;
+    if (seen && by != 1.0f) {
+        ImGui::SetNextWindowPos(ImVec2(origin.x + (position.x - rescaleFrom.x) * by,
+                                       origin.y + (position.y - rescaleFrom.y) * by),
+                                ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(size.x * by, size.y * by), ImGuiCond_Always);
+        return;
+    }
+    // A saved layout (imgui.ini) still wins over the first-use place and size.
+    ImGui::SetNextWindowPos(ImVec2(origin.x + firstUsePosition.x * current,
+                                   origin.y + firstUsePosition.y * current),
+                            ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(firstUseSize.x * current, firstUseSize.y * current),
+                             ImGuiCond_FirstUseEver);
+}
+
+void PanelFit::remember() {
+    seen = true;
+    position = ImGui::GetWindowPos();
+    size = ImGui::GetCurrentWindow()->SizeFull;  // its open size, even while collapsed
+}

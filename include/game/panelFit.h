@@ -2,8 +2,8 @@
 // Keeps the tuning panel the same share of the picture at every screen size:
 // its font and every size of its style follow the picture's scale (1 at
 // 1920 x 1080, where the library's defaults stay untouched), and when the
-// scale changes (a window switch or resize) the panel keeps its place and size
-// relative to the picture. The panel is drawn at the framebuffer's own
+// scale changes (a window switch or resize) the panel keeps its place and width
+// relative to the picture, its height fitting the rescaled rows. The panel is drawn at the framebuffer's own
 // resolution, so the library's mouse coordinates hit it exactly. Needs the
 // panel library and its OpenGL 3 backend started.
 
@@ -20,7 +20,7 @@ public:
     void fit(ImVec2 pictureOrigin, float pictureScale);
     // After ImGui::NewFrame, before the panel's Begin: its first-use place and
     // size (width, height at scale 1; a height of 0 fits the contents), or its
-    // rescaled place and size after a change of scale.
+    // rescaled place and width after a change of scale.
     void placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize);
     // Between the panel's Begin and End: remembers its place and size.
     void remember();

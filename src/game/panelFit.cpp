@@ -34,9 +34,15 @@ void PanelFit::rebuildFontAndStyle() {
     font.SizePixels = defaultFontPixels * current;
     io.Fonts->AddFontDefault(&font);
     if (uploaded) ImGui_ImplOpenGL3_CreateFontsTexture();
-    ImGuiStyle style;
-    ImGui::StyleColorsDark(&style);
+    ImGuiStyle base;
+    ImGui::StyleColorsDark(&base);
+    ImGuiStyle style = base;
     style.ScaleAllSizes(current);
+    // The library rounds these down to whole pixels; unrounded, the rows shrink
+    // as evenly as the font does (the library still puts each row on a whole pixel).
+    for (ImVec2 ImGuiStyle::*spacing : {&ImGuiStyle::WindowPadding, &ImGuiStyle::FramePadding,
+                                        &ImGuiStyle::ItemSpacing, &ImGuiStyle::ItemInnerSpacing})
+        style.*spacing = ImVec2((base.*spacing).x * current, (base.*spacing).y * current);
     ImGui::GetStyle() = style;
 }
 
@@ -47,7 +53,9 @@ void PanelFit::placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize) {
         ImGui::SetNextWindowPos(ImVec2(origin.x + (position.x - rescaleFrom.x) * by,
                                        origin.y + (position.y - rescaleFrom.y) * by),
                                 ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(size.x * by, size.y * by), ImGuiCond_Always);
+        // The height fits the rescaled rows again (the remembered one may be a
+        // first frame's, before the rows were laid out).
+        ImGui::SetNextWindowSize(ImVec2(size.x * by, 0.0f), ImGuiCond_Always);
         return;
     }
     // A saved layout (imgui.ini) still wins over the first-use place and size.

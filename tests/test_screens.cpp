@@ -275,11 +275,20 @@ protected:
         return *window;
     }
 
+    // Frames of the panel alone, over whatever the last frame drew: the
+    // pointer's events and the panel's answer to them need no scene.
+    static void panelFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            glfwPollEvents();
+            game->renderImgui();
+        }
+    }
+
     // The widget under a probed point once a frame has seen it there.
     ImGuiID hoveredAt(ImVec2 point) {
         probing = true;
         probe = point;
-        idleFrames(1);
+        panelFrames(1);
         probing = false;
         return ImGui::GetCurrentContext()->HoveredId;
     }
@@ -324,19 +333,21 @@ void ScreensTest::opensAtTheScreensOwnVideoMode() {
             const int right = std::clamp(int(std::floor(u + 0.5 * sx - inset)), 0, W - 1);
             const auto& got = shown[std::size_t(box.y + y) * shownWidth + box.x + x];
             const int slack = left == right && top == bottom ? 4 : 1;
-            for (int ch = 0; ch < 3; ++ch) {
-                int low = 255, high = 0;
-                for (int ry = top; ry <= bottom; ++ry)
-                    for (int rx = left; rx <= right; ++rx) {
-                        low = std::min<int>(low, reference[std::size_t(ry) * W + rx][ch]);
-                        high = std::max<int>(high, reference[std::size_t(ry) * W + rx][ch]);
+            std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
+            for (int ry = top; ry <= bottom; ++ry)
+                for (int rx = left; rx <= right; ++rx)
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int value = reference[std::size_t(ry) * W + rx][ch];
+                        low[ch] = std::min(low[ch], value);
+                        high[ch] = std::max(high[ch], value);
                     }
-                if (got[ch] + slack < low || got[ch] > high + slack) {
+            for (int ch = 0; ch < 3; ++ch) {
+                if (got[ch] + slack < low[ch] || got[ch] > high[ch] + slack) {
                     if (wrong++ == 0)
                         first = "screen pixel (" + std::to_string(box.x + x) + ", " +
                                 std::to_string(box.y + y) + ") channel " + std::to_string(ch) +
                                 " is " + std::to_string(got[ch]) + ", the picture there has " +
-                                std::to_string(low) + " to " + std::to_string(high);
+                                std::to_string(low[ch]) + " to " + std::to_string(high[ch]);
                     break;
                 }
             }
@@ -379,9 +390,9 @@ void ScreensTest::sceneIsThePictureScaledEvenlyBetweenBars() {
     EXPECT_EQ(barsWrong, 0) << "pixels outside the picture that are not the bars' colour";
     if (box.width == W && box.height == H)
         EXPECT_TRUE(shown == reference) << "the native picture is not drawn as it is";
-    else
+    else if (box.width != 2 * W)
         EXPECT_TRUE(scaledFrom(reference, shown, width, box));
-    if (box.width == 2 * W) {
+    else {
         long uneven = 0;  // a whole-number scale: every picture pixel an exact 2 x 2 square
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -461,17 +472,17 @@ void ScreensTest::sliderDraggedWithTheRealPointerMovesAsAt1920x1080() {
     const float from = left + (right - left) * 0.25f, to = left + (right - left) * 0.75f;
     game->player->maxGravity = 2000;
     xdotool("mousemove " + pointer(from));
-    idleFrames(2);
+    panelFrames(2);
     xdotool("mousedown 1");
-    idleFrames(2);
+    panelFrames(2);
     const float pressed = game->player->maxGravity;
     xdotool("mousemove " + pointer(to));
-    idleFrames(2);
+    panelFrames(2);
     const float dragged = game->player->maxGravity;
     xdotool("mouseup 1");
-    idleFrames(2);
+    panelFrames(2);
     xdotool("mousemove 0 0");
-    idleFrames(2);
+    panelFrames(2);
     // A quarter and three quarters along give what they give at 1920 x 1080
     // (the grab's half width keeps them off 1000 and 3000), within two
     // pixels' worth of value at this size: the pointer lands on whole pixels.

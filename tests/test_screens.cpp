@@ -314,42 +314,62 @@ void ScreensTest::opensAtTheScreensOwnVideoMode() {
         << "no window titled Game";
 }
 
-// Checks each screen pixel inside the picture against the reference picture
-// pixels its area covers: one picture pixel alone gives its exact colour (a
-// few steps of rounding), a seam a mix lying between the covered colours.
+// The picture pixels a screen pixel's span [from, to) covers along one axis
+// (in picture pixels), with the share of the span each covers.
+struct Cover {
+    int first, last;
+    double share[2];  // of first and last, when enlarging (at most two)
+};
+Cover covered(double from, double to, int size) {
+    const double inset = 0.02;  // seams this close to an edge count either way
+    Cover c{std::clamp(int(std::floor(from + inset)), 0, size - 1),
+            std::clamp(int(std::floor(to - inset)), 0, size - 1), {1.0, 0.0}};
+    if (c.last == c.first + 1) {
+        c.share[0] = (c.last - from) / (to - from);
+        c.share[1] = 1.0 - c.share[0];
+    }
+    return c;
+}
+
+// Checks each screen pixel inside the picture against the picture pixels its
+// area covers. Enlarging, it must be their mix weighted by the area each
+// covers (sharp bilinear: one picture pixel alone gives its exact colour);
+// shrinking, a colour lying between theirs. A few steps of rounding allowed.
 ::testing::AssertionResult scaledFrom(const Pixels& reference, const Pixels& shown,
                                       int shownWidth, Letterbox box) {
     const double sx = double(W) / box.width, sy = double(H) / box.height;
-    const double inset = 0.02;  // seams this close to a pixel's edge count either way
+    const bool enlarging = sx < 1.0 && sy < 1.0;
     long wrong = 0;
     std::string first;
     for (int y = 0; y < box.height; ++y) {
-        const double v = (y + 0.5) * sy;
-        const int top = std::clamp(int(std::floor(v - 0.5 * sy + inset)), 0, H - 1);
-        const int bottom = std::clamp(int(std::floor(v + 0.5 * sy - inset)), 0, H - 1);
+        const Cover rows = covered(y * sy, (y + 1) * sy, H);
         for (int x = 0; x < box.width; ++x) {
-            const double u = (x + 0.5) * sx;
-            const int left = std::clamp(int(std::floor(u - 0.5 * sx + inset)), 0, W - 1);
-            const int right = std::clamp(int(std::floor(u + 0.5 * sx - inset)), 0, W - 1);
+            const Cover columns = covered(x * sx, (x + 1) * sx, W);
             const auto& got = shown[std::size_t(box.y + y) * shownWidth + box.x + x];
-            const int slack = left == right && top == bottom ? 4 : 1;
+            std::array<double, 3> mix{0, 0, 0};
             std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
-            for (int ry = top; ry <= bottom; ++ry)
-                for (int rx = left; rx <= right; ++rx)
+            for (int ry = rows.first; ry <= rows.last; ++ry)
+                for (int rx = columns.first; rx <= columns.last; ++rx) {
+                    const double weight =
+                        rows.share[ry - rows.first] * columns.share[rx - columns.first];
                     for (int ch = 0; ch < 3; ++ch) {
                         const int value = reference[std::size_t(ry) * W + rx][ch];
                         low[ch] = std::min(low[ch], value);
                         high[ch] = std::max(high[ch], value);
+                        mix[ch] += weight * value;
                     }
-            for (int ch = 0; ch < 3; ++ch) {
-                if (got[ch] + slack < low[ch] || got[ch] > high[ch] + slack) {
-                    if (wrong++ == 0)
-                        first = "screen pixel (" + std::to_string(box.x + x) + ", " +
-                                std::to_string(box.y + y) + ") channel " + std::to_string(ch) +
-                                " is " + std::to_string(got[ch]) + ", the picture there has " +
-                                std::to_string(low[ch]) + " to " + std::to_string(high[ch]);
-                    break;
                 }
+            for (int ch = 0; ch < 3; ++ch) {
+                const bool fits = enlarging ? std::fabs(got[ch] - mix[ch]) <= 3.0
+                                            : got[ch] + 1 >= low[ch] && got[ch] <= high[ch] + 1;
+                if (fits) continue;
+                if (wrong++ == 0)
+                    first = "screen pixel (" + std::to_string(box.x + x) + ", " +
+                            std::to_string(box.y + y) + ") channel " + std::to_string(ch) +
+                            " is " + std::to_string(got[ch]) + ", the picture there has " +
+                            std::to_string(low[ch]) + " to " + std::to_string(high[ch]) +
+                            (enlarging ? ", mixed " + std::to_string(mix[ch]) : "");
+                break;
             }
         }
     }

@@ -239,23 +239,9 @@ protected:
         ASSERT_TRUE(glfwGetWindowAttrib(game->window, GLFW_FOCUSED));
     }
 
-    // Frames as the game draws them, with the world standing still.
+    // Frames as the game runs them, with no time passing.
     static void idleFrames(int count) {
-        for (int i = 0; i < count; ++i) {
-            game->handleEvents(0.0f);
-            still();
-            glfwSwapBuffers(game->window);
-            glfwPollEvents();
-        }
-    }
-
-    // The scene and the panel of one frame with no time passing.
-    static void still() {
-        game->screen.beginScene(game->window);
-        clearToSky();
-        game->render(0.0f);
-        game->screen.present();
-        game->renderImgui();
+        for (int i = 0; i < count; ++i) runFrame(*game, 0.0f);
     }
 
     static ImVec2 framebuffer() {
@@ -314,6 +300,10 @@ void ScreensTest::opensAtTheScreensOwnVideoMode() {
         << "no window titled Game";
 }
 
+bool within(Letterbox r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
 // The picture pixels a screen pixel's span [from, to) covers along one axis
 // (in picture pixels), with the share of the span each covers.
 struct Cover {
@@ -336,7 +326,7 @@ Cover covered(double from, double to, int size) {
 // covers (sharp bilinear: one picture pixel alone gives its exact colour);
 // shrinking, a colour lying between theirs. A few steps of rounding allowed.
 ::testing::AssertionResult scaledFrom(const Pixels& reference, const Pixels& shown,
-                                      int shownWidth, Letterbox box) {
+                                      int shownWidth, Letterbox box, Letterbox panel) {
     const double sx = double(W) / box.width, sy = double(H) / box.height;
     const bool enlarging = sx < 1.0 && sy < 1.0;
     long wrong = 0;
@@ -344,6 +334,7 @@ Cover covered(double from, double to, int size) {
     for (int y = 0; y < box.height; ++y) {
         const Cover rows = covered(y * sy, (y + 1) * sy, H);
         for (int x = 0; x < box.width; ++x) {
+            if (within(panel, box.x + x, box.y + y)) continue;
             const Cover columns = covered(x * sx, (x + 1) * sx, W);
             const auto& got = shown[std::size_t(box.y + y) * shownWidth + box.x + x];
             std::array<double, 3> mix{0, 0, 0};
@@ -379,6 +370,7 @@ Cover covered(double from, double to, int size) {
 
 void ScreensTest::sceneIsThePictureScaledEvenlyBetweenBars() {
     const ScreenCase& c = GetParam();
+    drawFrame(*game, 0.0f);  // the player's animation frame is set by its first step
     Pixels reference;
     {
         // The picture as drawn at 1920 x 1080, straight into a target of that size.
@@ -389,36 +381,36 @@ void ScreensTest::sceneIsThePictureScaledEvenlyBetweenBars() {
     }
     const ImVec2 size = framebuffer();
     const int width = int(size.x), height = int(size.y);
-    game->screen.beginScene(game->window);
-    clearToSky();
-    game->render(0.0f);
-    game->screen.present();
+    drawFrame(*game, 0.0f);
     const Pixels shown = readPixels(width, height);
     const Letterbox box = c.picture;
+    // The panel lies over the picture; what it covers is left out.
+    const ImGuiWindow& over = panel();
+    const Letterbox hidden{int(over.Pos.x) - 1, int(over.Pos.y) - 1, int(over.Size.x) + 2,
+                           int(over.Size.y) + 2};
     EXPECT_LE(std::abs(box.width * H - box.height * W), W) << "aspect off by over a pixel";
 
     long barsWrong = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool inside = x >= box.x && x < box.x + box.width && y >= box.y &&
-                                y < box.y + box.height;
-            if (inside) continue;
+            if (within(box, x, y) || within(hidden, x, y)) continue;
             const auto& p = shown[std::size_t(y) * width + x];
             barsWrong += p[0] != Screen::barColour[0] || p[1] != Screen::barColour[1] ||
                          p[2] != Screen::barColour[2];
         }
     EXPECT_EQ(barsWrong, 0) << "pixels outside the picture that are not the bars' colour";
-    if (box.width == W && box.height == H)
-        EXPECT_TRUE(shown == reference) << "the native picture is not drawn as it is";
-    else if (box.width != 2 * W)
-        EXPECT_TRUE(scaledFrom(reference, shown, width, box));
-    else {
-        long uneven = 0;  // a whole-number scale: every picture pixel an exact 2 x 2 square
+    if (box.width == W || box.width == 2 * W) {
+        // A whole-number scale: every picture pixel an exact square of screen pixels.
+        const int scale = box.width / W;
+        long uneven = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                uneven += shown[std::size_t(y) * width + x] !=
-                          reference[std::size_t(y / 2) * W + x / 2];
+                uneven += !within(hidden, x, y) &&
+                          shown[std::size_t(y) * width + x] !=
+                              reference[std::size_t(y / scale) * W + x / scale];
         EXPECT_EQ(uneven, 0);
+    } else {
+        EXPECT_TRUE(scaledFrom(reference, shown, width, box, hidden));
     }
 }
 
@@ -436,7 +428,7 @@ void ScreensTest::panelKeepsItsShareAndIsDrawnOverItsMouseArea() {
     EXPECT_LE(window.DC.CursorMaxPos.y, window.InnerClipRect.Max.y) << "a line is cut off";
 
     // The title bar is drawn exactly over the panel's own area.
-    still();
+    drawFrame(*game, 0.0f);
     const ImVec2 size = framebuffer();
     const Pixels shown = readPixels(int(size.x), int(size.y));
     auto titleAt = [&](float x, float y) {
@@ -551,16 +543,7 @@ TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     player->Position = {1234, 1500};
     player->hSpeed = 0;
     auto frames = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            game.windowMode.applyRequest(game.window);  // the switch alone, no simulation
-            game.screen.beginScene(game.window);
-            clearToSky();
-            game.render(0.0f);
-            game.screen.present();
-            game.renderImgui();
-            glfwSwapBuffers(game.window);
-            glfwPollEvents();
-        }
+        for (int i = 0; i < count; ++i) runFrame(game, 0.0f);  // no time passes
     };
     auto size = [&] {
         int width = 0, height = 0;

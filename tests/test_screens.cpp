@@ -528,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreensTest, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // F11 and Alt+Enter through the X server: full screen to a 1280 x 720 window
-// and back, the scene untouched, the window's size remembered.
+// and back, the scene untouched, the window's size remembered, and the panel
+// still given every key.
 TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     PrivateScreen screen(1920, 1080);
     ASSERT_TRUE(screen.up());
@@ -573,6 +574,11 @@ TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     xdotool("key Return");  // without Alt: no switch
     frames(3);
     EXPECT_EQ(size(), "1000 x 600 window");
+    xdotool("keydown x");  // the panel still gets every key
+    frames(2);
+    EXPECT_TRUE(ImGui::GetIO().KeysDown[GLFW_KEY_X]) << "the panel no longer gets keys";
+    xdotool("keyup x");
+    frames(1);
     EXPECT_EQ(game.player, player);
     EXPECT_EQ(game.world, world);
     EXPECT_EQ(player->Position, glm::vec2(1234, 1500));

@@ -422,8 +422,11 @@ void ScreensTest::panelKeepsItsShareAndIsDrawnOverItsMouseArea() {
     EXPECT_NEAR(window.Size.x / box.width, kPanelWidthShare, 0.01f * kPanelWidthShare);
     // Each of the eleven rows starts on a whole pixel: a few pixels may go.
     EXPECT_NEAR(window.Size.y / box.height, kPanelHeightShare, 0.05f * kPanelHeightShare);
-    EXPECT_GE(window.Pos.x, box.x);
-    EXPECT_GE(window.Pos.y, box.y) << "the panel starts over a bar";
+    // At the library's first place for a window, scaled with the picture
+    // (here through the switches and resizes that brought the window about).
+    const float scale = std::max(box.width / float(W), PanelFit::minimumScale);
+    EXPECT_NEAR(window.Pos.x - box.x, 60 * scale, 1.5f);
+    EXPECT_NEAR(window.Pos.y - box.y, 60 * scale, 1.5f) << "the panel is not where the picture has it";
     EXPECT_LE(window.DC.CursorMaxPos.x, window.InnerClipRect.Max.x) << "a label is cut off";
     EXPECT_LE(window.DC.CursorMaxPos.y, window.InnerClipRect.Max.y) << "a line is cut off";
 
@@ -559,6 +562,13 @@ TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     frames(3);
     EXPECT_EQ(size(), "1280 x 720 window");
     EXPECT_EQ(game.screen.picture().width, 1280);
+    // Taller at the same scale: the picture moves down, the panel with it.
+    glfwSetWindowSize(game.window, 1280, 1000);
+    frames(3);
+    EXPECT_EQ(game.screen.picture().y, 140);
+    const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NEAR(panel->Pos.y, 140 + 40, 1.5f) << "the panel stayed behind when the picture moved";
     glfwSetWindowSize(game.window, 1000, 600);
     frames(3);
     EXPECT_EQ(size(), "1000 x 600 window");

@@ -87,8 +87,10 @@ public:
             if (exists("/tmp/.X11-unix/X" + number) || exists("/tmp/.X" + number + "-lock"))
                 continue;
             display = ":" + number;
+            // -terminate: the server ends with its last client, so a test that
+            // dies leaves no server behind.
             const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", size.c_str(),
-                                  "-nolisten", "tcp", "-noreset", nullptr};
+                                  "-nolisten", "tcp", "-terminate", nullptr};
             posix_spawn_file_actions_t quiet;
             posix_spawn_file_actions_init(&quiet);
             posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
@@ -341,8 +343,10 @@ Cover covered(double from, double to, int size) {
             std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
             for (int ry = rows.first; ry <= rows.last; ++ry)
                 for (int rx = columns.first; rx <= columns.last; ++rx) {
-                    const double weight =
-                        rows.share[ry - rows.first] * columns.share[rx - columns.first];
+                    // (Shrinking, a pixel may cover three; no weights then.)
+                    const double weight = enlarging ? rows.share[ry - rows.first] *
+                                                          columns.share[rx - columns.first]
+                                                    : 0.0;
                     for (int ch = 0; ch < 3; ++ch) {
                         const int value = reference[std::size_t(ry) * W + rx][ch];
                         low[ch] = std::min(low[ch], value);

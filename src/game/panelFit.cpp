@@ -15,13 +15,16 @@ const float defaultFontPixels = 13.0f;  // the library's own font at scale 1
 void PanelFit::fit(ImVec2 pictureOrigin, float pictureScale) {
     if (!(pictureScale > 0.0f)) return;
     const float wanted = std::max(pictureScale, minimumScale);
-    if (std::fabs(wanted - current) > 1e-4f) {
-        rescaleBy = wanted / current;
-        rescaleFrom = origin;
-        current = wanted;
-        rebuildFontAndStyle();
+    const bool rescaled = std::fabs(wanted - current) > 1e-4f;
+    if (rescaled || pictureOrigin.x != origin.x || pictureOrigin.y != origin.y) {
+        moved = true;
+        movedFrom = origin;
+        movedBy = wanted / current;
     }
     origin = pictureOrigin;
+    if (!rescaled) return;
+    current = wanted;
+    rebuildFontAndStyle();
 }
 
 void PanelFit::rebuildFontAndStyle() {
@@ -47,15 +50,16 @@ void PanelFit::rebuildFontAndStyle() {
 }
 
 void PanelFit::placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize) {
-    const float by = rescaleBy;
-    rescaleBy = 1.0f;
-    if (seen && by != 1.0f) {
-        ImGui::SetNextWindowPos(ImVec2(origin.x + (position.x - rescaleFrom.x) * by,
-                                       origin.y + (position.y - rescaleFrom.y) * by),
+    const bool follow = seen && moved;
+    moved = false;
+    if (follow) {
+        ImGui::SetNextWindowPos(ImVec2(origin.x + (position.x - movedFrom.x) * movedBy,
+                                       origin.y + (position.y - movedFrom.y) * movedBy),
                                 ImGuiCond_Always);
         // The height fits the rescaled rows again (the remembered one may be a
         // first frame's, before the rows were laid out).
-        ImGui::SetNextWindowSize(ImVec2(size.x * by, 0.0f), ImGuiCond_Always);
+        if (movedBy != 1.0f)
+            ImGui::SetNextWindowSize(ImVec2(size.x * movedBy, 0.0f), ImGuiCond_Always);
         return;
     }
     // A saved layout (imgui.ini) still wins over the first-use place and size.

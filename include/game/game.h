@@ -1,9 +1,8 @@
 #pragma once
 // Owns the window, its GL 3.3 core context, the panel library and the scene.
-// The constructor opens a full-screen window on the primary monitor, at the
+// The constructor opens a full-screen window on the primary monitor at the
 // monitor's own video mode (the world view stays scrWidth x scrHeight units,
-// fitted to it by screen), and starts
-// the panel; ok() tells whether all of that succeeded (a failure has already
+// fitted to the window by screen) and starts the panel; ok() tells whether all of that succeeded (a failure has already
 // printed its line, GLFW's own error description under it when GLFW itself
 // would not start, and left no window and GLFW shut down). init() then builds
 // the scene once, and each frame runs handleEvents, render and renderImgui in
@@ -16,10 +15,10 @@
 #include <glm/glm.hpp>
 
 #include "background.h"
+#include "enemy.h"
 #include "game/panelFit.h"
 #include "game/screen.h"
 #include "game/windowMode.h"
-#include "enemy.h"
 #include "logic/spriteRenderer.h"
 #include "object.h"
 #include "player.h"

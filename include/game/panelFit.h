@@ -4,9 +4,9 @@
 // 1920 x 1080, where the library's defaults stay untouched), and when the
 // picture moves or its scale changes (a window switch or resize) the panel
 // keeps its place and width relative to the picture, its height fitting the
-// rescaled rows. The panel is drawn at the framebuffer's own
-// resolution, so the library's mouse coordinates hit it exactly. Needs the
-// panel library and its OpenGL 3 backend started.
+// rescaled rows. The panel is drawn at the framebuffer's own resolution, so
+// the library's mouse coordinates hit it exactly. Needs the panel library and
+// its OpenGL 3 backend started.
 
 #include <imgui.h>
 
@@ -25,7 +25,6 @@ public:
     void placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize);
     // Between the panel's Begin and End: remembers its place and size.
     void remember();
-    float scale() const { return current; }
 
 private:
     float current = 1.0f;

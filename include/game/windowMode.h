@@ -20,8 +20,6 @@ public:
     void watchKeys(GLFWwindow* window);
     // Switches if a switch key was pressed since the last call.
     void applyRequest(GLFWwindow* window);
-    // Full screen to window or back.
-    void toggle(GLFWwindow* window);
 
 private:
     bool placed = false;  // false until the window has a place (centred then)
@@ -30,5 +28,7 @@ private:
     bool requested = false;
     GLFWkeyfun panelKeys = nullptr;
 
+    // Full screen to window or back.
+    void toggle(GLFWwindow* window);
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 };

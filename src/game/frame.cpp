@@ -21,9 +21,9 @@ void clearToSky() {
 
 void drawFrame(Game& game, float deltaTime) {
     game.handleEvents(deltaTime);
+    game.screen.beginScene(game.getWindow());
     // One clear to the sky: nothing the game draws tests or writes depth, so
     // clearing the depth buffer too would only cost a pass over it.
-    game.screen.beginScene(game.getWindow());
     clearToSky();
     game.render(deltaTime);
     // The panel goes over the fitted picture at the framebuffer's own resolution.

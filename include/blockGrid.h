@@ -29,7 +29,13 @@ Span span(double lo, double hi);
 class BlockGrid {
 public:
     BlockGrid() = default;
+    // blocks must pass canIndex.
     explicit BlockGrid(const std::vector<Object*>& blocks);
+
+    // Whether blocks are as the grid needs them: each of finite position and
+    // far corner and of positive size; rows of increasing top edge, and within
+    // a row left edges that never decrease.
+    static bool canIndex(const std::vector<Object*>& blocks);
 
     // Calls visit(first, last) for runs [first, last) of list indices, in
     // increasing order, that together hold every block whose box meets the

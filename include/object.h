@@ -6,7 +6,8 @@
 // must be drawn with an identity "model" matrix and the sprite shader in use.
 // Construction touches no GL: the block's vertex array and buffers (quadVAO,
 // VBO, EBO, 0 until then) are made and filled on its first drawObject, which
-// needs a current GL 3.3 core context. Never changes once built.
+// needs a current GL 3.3 core context. Never changes once built, but for
+// coveredFaces, which the world sets once after reading its map.
 
 #include <glad/gl.h>
 #include <glm/glm.hpp>
@@ -15,6 +16,9 @@
 #include "c2/manifold.h"
 #include "logic/spriteRenderer.h"
 #include "logic/texture.h"
+
+// The faces of a block, as the bits of Object::coveredFaces.
+enum BlockFace : unsigned { kFaceTop = 1, kFaceBottom = 2, kFaceLeft = 4, kFaceRight = 8 };
 
 class Object {
 public:
@@ -28,6 +32,9 @@ public:
     GLuint quadVAO, VBO, EBO;
     glm::vec4 spriteUVs;
     tileSet* spriteSheet;
+    // The faces that lie against another block of the map, inside the rock:
+    // they take no contact response. A block made on its own has none.
+    unsigned coveredFaces;
 
     Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType);
 

@@ -2,10 +2,19 @@
 // The level's terrain: reads the map file and creates one block per non-empty
 // cell of the first W columns (W = codes in the first row), row by row, at
 // (blocksize.x * j * 0.99, blocksize.y * i). Cells missing from a short row are
-// empty. A missing map gives no rows and no blocks, and no message. Once the
-// blocks exist it builds, once, the grid the collision pass asks and one
-// buffer of every block's quad in list order for drawing. Construction needs
-// a current GL 3.3 core context.
+// empty. A missing map gives no rows and no blocks, and no message. Each
+// block's coveredFaces names its faces that lie against a neighbouring cell's
+// block (above, below, left, right in the map's grid). Once the
+// blocks exist it builds the grid the collision pass asks and one buffer of
+// every block's quad in list order for drawing. Both are copies of objects:
+// whoever changes objects calls reindex() before the next query or draw, and
+// a query or draw that finds the list's length changed since then stops the
+// program with a message instead of handing out stale or past-the-end blocks
+// (a block replaced in place keeps the length, so only reindex() sees it).
+// When a block's size is not finite and positive, or blocks leave the grid's
+// row order (BlockGrid::canIndex), none is indexed: every query and draw then
+// walks the whole list, each block drawing itself.
+// Construction needs a current GL 3.3 core context.
 
 #include <vector>
 
@@ -16,6 +25,7 @@
 #include "logic/spriteRenderer.h"
 #include "logic/texture.h"
 #include "object.h"
+#include "terrainCover.h"
 
 class World {
 public:
@@ -23,17 +33,47 @@ public:
     glm::vec2 blocksize;
     std::vector<Object*> objects;
     std::vector<std::vector<unsigned int>> tileData;
-    BlockGrid grid;     // where the blocks of objects lie; never changes
+    BlockGrid grid;     // where the blocks of objects lie, as reindex() saw them
     QuadBatch terrain;  // every block's quad, in list order
+    TerrainCover cover;  // which blocks hide what lies behind them
 
     World(const char* file, glm::vec2 blockSize);
 
+    // Rebuilds grid, terrain and cover from objects; needs a current GL context.
+    void reindex();
+
+    // Calls visit(index) in list order for every block whose box the
+    // box-against-box manifold can find in contact with box (BlockGrid's
+    // forEachTouching), or for every block when they are not indexed.
+    template <class Visit>
+    void forEachTouching(const c2AABB& box, Visit visit) const {
+        checkIndex();
+        if (indexed) return grid.forEachTouching(box, visit);
+        for (std::size_t i = 0; i < objects.size(); ++i) visit(i);
+    }
+
+    // Draws every block in list order: the same pixels as every block's
+    // drawObject in turn. The caller has set "model" to identity.
+    void drawWorld(SpriteRenderer& renderer);
+
     // Draws, in list order, the blocks that can show in the view from
-    // viewTopLeft to viewBottomRight (world units), with one draw call: the
-    // same pixels as every block's drawObject in turn. The caller has set
-    // "model" to identity and the camera's "view".
+    // viewTopLeft to viewBottomRight (world units), with one draw call when
+    // they are indexed: the same pixels as every block's drawObject in turn.
+    // The caller has set "model" to identity and the camera's "view".
     void drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight);
 
+    // True when the terrain, drawn later, hides the closed rectangle topLeft
+    // to bottomRight (world units) wholly; see TerrainCover.
+    bool hides(glm::vec2 topLeft, glm::vec2 bottomRight) const {
+        checkIndex();
+        return cover.hides(grid, objects, topLeft, bottomRight);
+    }
+
 private:
+    bool indexed = false;         // whether grid and terrain hold the blocks
+    std::size_t indexedCount = 0;  // the length of objects at the last reindex()
+
     void readMap(const char* file);
+    // Stops the program with a message when objects has changed length since reindex().
+    void checkIndex() const;
 };

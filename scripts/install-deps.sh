@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its tests and its benchmarks need
-# (python3 and tiled: the level converter and its check against Tiled's writer).
+# (python3 and tiled: the level converter and its check against Tiled's writer;
+# dpkg-dev to lintian: building the Debian package and checking it).
 # Idempotent: packages already present are skipped. Pass --art to also get what
 # regenerating the art needs.
 set -euo pipefail
@@ -13,6 +14,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth xdotool x11-utils imagemagick
   python3 tiled
+  dpkg-dev lintian desktop-file-utils appstream
 )
 [ "${1:-}" = "--art" ] && packages+=(python3-pil)
 

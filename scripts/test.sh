@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain
 # build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# fuzzes the map reader for 30 s. GL tests get a private Xvfb when no display
-# is set. Each build's test output is shown and kept in its folder (ctest.log),
-# the fuzzer's goes to build-fuzz/fuzz.log; a short summary ends the output and
-# the status is non-zero when anything failed. BUILD_JOBS sets the number of
-# parallel build jobs (all cores by default).
+# builds the Debian package and plays it unpacked, and fuzzes the map reader
+# for 30 s. GL tests get a private Xvfb when no display is set. Each build's
+# test output is shown and kept in its folder (ctest.log), the package run's
+# in build-package/installed.log, the fuzzer's goes to build-fuzz/fuzz.log; a
+# short summary ends the output and the status is non-zero when anything
+# failed. BUILD_JOBS sets the number of parallel build jobs (all cores by
+# default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,6 +52,13 @@ tally() {  # label, build folder
 status=0
 run_tests build || status=1
 run_tests build-asan || status=1
+# The Debian package from its own Release build: checked, unpacked and played.
+mkdir -p build-package
+package_status=0
+{ deb=$(./scripts/package.sh | tail -n1) &&
+    ./scripts/with-display.sh bash tests/e2e/installed.sh "$deb"; } 2>&1 |
+  tee build-package/installed.log || package_status=1
+[ "$package_status" -eq 0 ] || status=1
 # The map reader takes arbitrary bytes from disk: a bounded fuzzing run.
 fuzz_status=0
 fuzzing=$(./scripts/fuzz.sh 30) || fuzz_status=$?
@@ -59,8 +68,12 @@ echo
 echo "Summary"
 tally "plain build" build
 tally "ASan+UBSan build" build-asan
+if [ "$package_status" -eq 0 ]; then package=passed; else package=FAILED; fi
+echo "  Debian package: $package (build-package/installed.log)"
 echo "  $fuzzing"
-# The fuzzing run counts as one test.
-if [ "$fuzz_status" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+# The package run and the fuzzing run count as one test each.
+for s in "$package_status" "$fuzz_status"; do
+  if [ "$s" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+done
 echo "tests: $passed passed, $failed failed, $skipped skipped"
 exit "$status"

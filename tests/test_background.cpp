@@ -1,5 +1,6 @@
 // The cloud backdrop: where and how the fifty clouds are scattered, how each
-// cloud drifts, and which pixels and sheet tiles a drawn cloud covers.
+// cloud drifts, which pixels and sheet tiles a drawn cloud covers, and how
+// full the repeated sky is everywhere and at any time.
 
 #include <chrono>
 #include <cmath>
@@ -15,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "background.h"
+#include "game/game.h"
+#include "logic/resourceManager.h"
 #include "support/gl_context.h"
+#include "world.h"
 
 namespace {
 
@@ -154,9 +158,9 @@ TEST_F(BackgroundTest, BuildingTheSkyWritesTwoLinesPerCloud) {
         EXPECT_EQ(lines[i].rfind(i % 2 == 0 ? "secondTileX: " : "uvs: ", 0), 0u) << lines[i];
     EXPECT_EQ(sky.cloud, nullptr);
     ASSERT_EQ(sky.clouds.size(), 50u);
-    std::set<GLuint> textures;
-    for (const Cloud* cloud : sky.clouds) textures.insert(cloud->Sprite.ID);
-    EXPECT_EQ(textures.size(), 50u) << "every cloud keeps a texture of its own";
+    // One load of the sheet for the whole sky, shared by every cloud.
+    for (const Cloud* cloud : sky.clouds)
+        EXPECT_EQ(cloud->Sprite.ID, ResourceManager::GetTexture("cloudSheet").ID);
 }
 
 TEST_F(BackgroundTest, CloudsDriftRightBySpeedTimesDtAndStillOnesStay) {
@@ -239,6 +243,92 @@ TEST_F(BackgroundTest, EachShapeShowsItsBlockOfTiles) {
                           tileColour(c.firstColumn + column, c.firstRow + row))
                     << "tile " << column << ", " << row;
     }
+}
+
+// The sky as the game's repeated layout shows it, against the layout as the
+// clouds were scattered: over many seeds, how often a third of the screen's
+// width has no cloud, at places along the whole level and beyond its end (a
+// level can be any width), at the start and after an hour's drift.
+namespace sky {
+
+const glm::vec2 kScreen(1920, 1080);
+const glm::vec2 kPlayerSize(192, 192);
+const glm::vec2 kStart(900, 1500);  // where the explorer starts
+const int kSeeds = 300;
+
+// Which thirds of the screen's width the rectangle from x0 to x1 reaches.
+void markThirds(float cameraX, float x0, float x1, bool hasCloud[3]) {
+    for (int third = 0; third < 3; ++third) {
+        const float from = cameraX + third * kScreen.x / 3, to = from + kScreen.x / 3;
+        if (x0 < to && x1 > from) hasCloud[third] = true;
+    }
+}
+
+bool someThirdEmpty(const bool hasCloud[3]) { return !(hasCloud[0] && hasCloud[1] && hasCloud[2]); }
+
+// At the start today: every cloud once, where it was scattered.
+bool emptyThirdAsScattered(const std::vector<Cloud*>& clouds, glm::vec2 camera) {
+    bool hasCloud[3] = {false, false, false};
+    for (const Cloud* c : clouds)
+        if (c->pos.y < camera.y + kScreen.y && c->pos.y + c->size.y > camera.y)
+            markThirds(camera.x, c->pos.x, c->pos.x + c->size.x, hasCloud);
+    return someThirdEmpty(hasCloud);
+}
+
+// As the game draws it.
+bool emptyThirdAsShown(const Background& sky, glm::vec2 camera) {
+    bool hasCloud[3] = {false, false, false};
+    sky.forEachShownCopy(SkyView{camera, kScreen}, [&](const Cloud& c, float x) {
+        if (c.pos.y < camera.y + kScreen.y && c.pos.y + c.size.y > camera.y)
+            markThirds(camera.x, x, x + c.size.x, hasCloud);
+    });
+    return someThirdEmpty(hasCloud);
+}
+
+}  // namespace sky
+
+TEST_F(BackgroundTest, EveryThirdOfTheSkyIsAsFullAlongTheLevelAndAfterAnHourAsAtTheStart) {
+    testing::internal::CaptureStdout();
+    World level("../terrainFile/terrain.txt", {32, 32});
+    testing::internal::GetCapturedStdout();
+    float levelEnd = 0;
+    for (const Object* block : level.objects)
+        levelEnd = std::max(levelEnd, block->position.x + block->size.x);
+    ASSERT_GT(levelEnd, 10000.0f) << "the shipped level is missing";
+    // Places from the start to the end wall, then far beyond it.
+    std::vector<float> places;
+    for (int i = 0; i <= 40; ++i) places.push_back(sky::kStart.x + (levelEnd - sky::kStart.x) * i / 40);
+    for (float far : {2.0f, 10.0f, 100.0f}) places.push_back(levelEnd * far);
+    const std::vector<float> hours = {0.0f, 3600.0f};
+
+    std::vector<std::vector<int>> empty(hours.size(), std::vector<int>(places.size(), 0));
+    int emptyAtStart = 0;
+    testing::internal::CaptureStdout();
+    Background sky;
+    testing::internal::GetCapturedStdout();
+    for (unsigned seed = 1; seed <= unsigned(sky::kSeeds); ++seed) {
+        for (Cloud* c : sky.clouds) delete c;
+        sky.clouds = scatterQuietly(seed);
+        const glm::vec2 start =
+            backdropCameraOffset(sky::kStart, sky::kPlayerSize, sky::kScreen.x, sky::kScreen.y);
+        emptyAtStart += sky::emptyThirdAsScattered(sky.clouds, start);
+        float drifted = 0;
+        for (std::size_t h = 0; h < hours.size(); ++h) {
+            for (Cloud* c : sky.clouds) c->drift(hours[h] - drifted);
+            drifted = hours[h];
+            for (std::size_t p = 0; p < places.size(); ++p) {
+                const glm::vec2 camera =
+                    backdropCameraOffset({places[p], sky::kStart.y}, sky::kPlayerSize,
+                                         sky::kScreen.x, sky::kScreen.y);
+                empty[h][p] += sky::emptyThirdAsShown(sky, camera);
+            }
+        }
+    }
+    for (std::size_t h = 0; h < hours.size(); ++h)
+        for (std::size_t p = 0; p < places.size(); ++p)
+            EXPECT_LE(empty[h][p], emptyAtStart)
+                << "of " << sky::kSeeds << " skies, at x = " << places[p] << " after "
+                << hours[h] << " s";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // over every block: every field of both characters the same, bit for bit,
 // on the shipped level and on random maps under random keys and frame times,
 // at faces that only touch, and at places far outside, huge, infinite or NaN,
-// where the pass must not allocate.
+// where the pass must not allocate; at block sizes the grid cannot hold; and
+// after blocks are added or removed, which only counts once reindexed.
 
 #include <atomic>
 #include <cfloat>
@@ -194,8 +195,9 @@ Area around(const World& world) {
 class BroadPhaseTest : public GLTest {};
 
 // Steps the twins, comparing after every step; stops at the first difference.
-void playAndCompare(Twins& twins, const World& world, RandomPlay& play, int steps) {
-    const Area area = around(world);
+// The sliders send the characters anywhere in area.
+void playAndCompare(Twins& twins, const World& world, RandomPlay& play, int steps,
+                    const Area& area) {
     for (int k = 0; k < steps; ++k) {
         play.poke(twins, area.topLeft, area.size);
         twins.step(play.keys(), play.dt(), world);
@@ -210,7 +212,7 @@ TEST_F(BroadPhaseTest, ShippedLevelUnderRandomKeysMatchesThePlainPass) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Twins twins(Player({900, 1500}, {192, 192}), Enemy({100, 2100}, {96, 96}));
         RandomPlay play(seed);
-        playAndCompare(twins, world, play, 4000);
+        playAndCompare(twins, world, play, 4000, around(world));
         // The run met the terrain often, touching faces included.
         EXPECT_GT(twins.contacts.any, 2000);
         EXPECT_GT(twins.contacts.touching, 500);
@@ -229,12 +231,57 @@ TEST_F(BroadPhaseTest, RandomMapsUnderRandomKeysMatchThePlainPass) {
         const Area area = around(world);
         Twins twins(Player(play.point(area.topLeft, area.size), {192, 192}),
                     Enemy(play.point(area.topLeft, area.size), {96, 96}));
-        playAndCompare(twins, world, play, 1500);
+        playAndCompare(twins, world, play, 1500, area);
         all.any += twins.contacts.any;
         all.touching += twins.contacts.touching;
     }
     EXPECT_GT(all.any, 5000);
     EXPECT_GT(all.touching, 200);
+}
+
+// The area the blocks' finite corners span, with the same room around; a
+// fixed area where no corner is finite.
+Area aroundCorners(const World& world) {
+    glm::vec2 lo(kInf), hi(-kInf);
+    for (const Object* block : world.objects)
+        for (glm::vec2 corner : {block->position, block->position + block->size})
+            if (std::isfinite(corner.x) && std::isfinite(corner.y)) {
+                lo = glm::min(lo, corner);
+                hi = glm::max(hi, corner);
+            }
+    if (lo.x > hi.x) return {{-200, -300}, {600, 600}};
+    return {lo - glm::vec2(200, 300), hi - lo + glm::vec2(400, 300)};
+}
+
+TEST_F(BroadPhaseTest, OddBlockSizesMatchThePlainPass) {
+    const float big = 3e38f;
+    struct Size {
+        const char* name;
+        glm::vec2 size;
+    };
+    const Size sizes[] = {
+        {"zero", {0, 0}},           {"zero height", {32, 0}},   {"negative", {-32, -32}},
+        {"negative width", {-32, 32}}, {"tiny", {1e-40f, 1e-40f}}, {"huge", {1e30f, 1e30f}},
+        {"near the largest float", {big, big}}, {"infinite", {kInf, kInf}},
+        {"NaN", {kNaN, kNaN}},
+    };
+    std::mt19937 maps(29);
+    const std::string text = randomMap(maps);
+    for (const Size& b : sizes) {
+        SCOPED_TRACE(b.name);
+        const World world(scratchFile("odd.txt", text).c_str(), b.size);
+        RandomPlay play(300);
+        const Area area = aroundCorners(world);
+        Contacts all;
+        for (int start = 0; start < 4; ++start) {
+            Twins twins(Player(play.point(area.topLeft, area.size), {192, 192}),
+                        Enemy(play.point(area.topLeft, area.size), {96, 96}));
+            SCOPED_TRACE("start " + std::to_string(start));
+            playAndCompare(twins, world, play, 400, area);
+            all.any += twins.contacts.any;
+        }
+        EXPECT_GT(all.any, 100) << "met the blocks";
+    }
 }
 
 // A column of blocks at x = 0 on rows 2 to 5, faces on whole pixels, so a box
@@ -271,6 +318,59 @@ TEST_F(BroadPhaseTest, BoxesThatOnlyTouchABlockStillMeetIt) {
         EXPECT_EQ(twins.differences(), "");
         EXPECT_GE(twins.contacts.touching, 2) << "both boxes only touch a block";
     }
+}
+
+// A block of 32 x 32 at top-left, of type 1, with the world's sheet.
+Object* blockAt(const World& world, glm::vec2 topLeft) {
+    return new Object(world.Sprite, topLeft, {32, 32}, 1);
+}
+
+TEST_F(BroadPhaseTest, BlocksAddedOrRemovedCountOnceReindexed) {
+    World world(scratchFile("column.txt", kColumn).c_str(), {32, 32});
+    // One block after the last row, then one above the first: out of the rows' order.
+    const Place added[] = {
+        {"on the block after the last row", {260, 400 - 192}, {270, 400 - 96}},
+        {"on the block above the first row", {560, -200 - 192}, {570, -200 - 96}},
+    };
+    for (const Place& p : added) {
+        SCOPED_TRACE(p.name);
+        world.objects.push_back(blockAt(world, p.player + glm::vec2(40, 192)));
+        world.reindex();
+        Twins twins(Player(p.player, {192, 192}), Enemy(p.enemy, {96, 96}));
+        twins.step({}, 1.0f / 60, world);
+        EXPECT_EQ(twins.differences(), "");
+        EXPECT_EQ(twins.gridPlayer->onGround, 1) << "landed on the new block";
+        EXPECT_EQ(twins.gridEnemy->onGround, 1) << "landed on the new block";
+    }
+    // Back to the column's own blocks: the query hands out none past the end.
+    world.objects.resize(6);
+    world.reindex();
+    const c2AABB everywhere = {{-kInf, -kInf}, {kInf, kInf}};
+    std::size_t highest = 0;
+    world.forEachTouching(everywhere, [&](std::size_t i) { highest = std::max(highest, i); });
+    EXPECT_EQ(highest, 5u);
+    Twins twins(Player({260, 400 - 192}, {192, 192}), Enemy({-30, 64 - 96}, {96, 96}));
+    twins.step({}, 1.0f / 60, world);
+    EXPECT_EQ(twins.differences(), "");
+    EXPECT_EQ(twins.gridPlayer->onGround, 0) << "the removed block is gone";
+    EXPECT_EQ(twins.gridEnemy->onGround, 1) << "the column is still there";
+}
+
+TEST_F(BroadPhaseTest, BlocksChangedWithoutReindexStopTheProgram) {
+    // The child runs the test afresh: llvmpipe's threads make a bare fork unsafe.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    World world(scratchFile("column.txt", kColumn).c_str(), {32, 32});
+    Player* player = new Player({-60, 64 - 192}, {192, 192});
+    Enemy* enemy = new Enemy({-30, 64 - 96}, {96, 96});
+    world.objects.push_back(blockAt(world, {300, 400}));
+    EXPECT_DEATH(collisionPass(player, enemy, world),
+                 "objects went from 6 to 7 blocks without a reindex\\(\\)");
+    world.objects.resize(2);
+    EXPECT_DEATH(collisionPass(player, enemy, world), "objects went from 6 to 2 blocks");
+    // The plain path, for blocks the grid cannot hold, keeps the same contract.
+    World odd(scratchFile("column.txt", kColumn).c_str(), {0, 0});
+    odd.objects.pop_back();
+    EXPECT_DEATH(collisionPass(player, enemy, odd), "objects went from 6 to 5 blocks");
 }
 
 // The grid's candidates for a box: how many, and whether any exist at all.

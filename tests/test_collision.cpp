@@ -1,14 +1,20 @@
 // The box-against-box manifold and the four responses that snap a character
-// flush against the block it hit.
+// flush against the block it hit; a face that lies against another block of
+// the map passes its contact to the other axis, while every open face, and
+// every face of a block made on its own, responds as the plain rule.
 
 #include <climits>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "c2/manifold.h"
 #include "game/collision.h"
+#include "support/characters.h"
 #include "support/gl_context.h"
+#include "support/scratch.h"
+#include "world.h"
 
 namespace {
 
@@ -170,6 +176,180 @@ TEST_F(EnemyResponseTest, LandingCountSaturates) {
         calcCollisionE(enemy, floor);
         EXPECT_EQ(enemy->onGround, INT_MAX);
         EXPECT_EQ(enemy->vSpeed, 0);
+    }
+}
+
+// ---- Faces inside the rock.
+
+// The four responses by the manifold's normal alone, for every face: the rule
+// a block without neighbours keeps.
+template <class Character>
+void plainResponse(Character& c, const c2AABB& body, const Object& block) {
+    c2Manifold m;
+    c2AABBtoAABBManifold(body, block.objectBody, &m);
+    if (!(m.count > 0)) return;
+    if (m.n.y == 1) {
+        if (c.onGround < INT_MAX) c.onGround += 1;
+        c.vSpeed = 0;
+        c.Position.y = block.position.y - c.Size.y;
+    }
+    if (m.n.y == -1) {
+        c.Position.y = (block.position.y + block.size.y) - 50;
+        c.vSpeed = 0.3f * (-c.vSpeed);
+    }
+    if (m.n.x == 1) {
+        c.Position.x = (block.position.x - c.Size.x) + 50;
+        c.hSpeed = 0.01f * (-c.hSpeed);
+    }
+    if (m.n.x == -1) {
+        c.Position.x = (block.position.x + block.size.x) - 50;
+        c.hSpeed = 0.01f * (-c.hSpeed);
+    }
+}
+
+// The face of the block the manifold's normal for box meets.
+unsigned faceHit(const c2AABB& box, const Object& block) {
+    c2Manifold m;
+    c2AABBtoAABBManifold(box, block.objectBody, &m);
+    if (m.count == 0) return 0;
+    if (m.n.y != 0) return m.n.y > 0 ? kFaceTop : kFaceBottom;
+    return m.n.x > 0 ? kFaceLeft : kFaceRight;
+}
+
+class FaceTest : public GLTest {
+protected:
+    std::mt19937 random{16};
+
+    float uniform(float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    }
+
+    // A box about the block, from clear of it to deep inside, sometimes with
+    // its corners crossed as a narrow character's are.
+    c2AABB boxNear(const Object& block) {
+        const glm::vec2 mid = block.position + block.size / 2.0f;
+        const float cx = mid.x + uniform(-90, 90), cy = mid.y + uniform(-130, 130);
+        float hx = uniform(0, 60), hy = uniform(0, 90);
+        if (uniform(0, 1) < 0.1f) hx = -hx;
+        return {{cx - hx, cy - hy}, {cx + hx, cy + hy}};
+    }
+
+    // A character of random size, speeds and landing count.
+    template <class Character>
+    void scramble(Character& c) {
+        c.Position = {uniform(-300, 300), uniform(-300, 300)};
+        c.Size = {uniform(0, 250), uniform(0, 250)};
+        c.hSpeed = uniform(-900, 900);
+        c.vSpeed = uniform(-2000, 2000);
+        const int counts[] = {0, 1, 7, INT_MAX - 1, INT_MAX};
+        c.onGround = counts[random() % 5];
+    }
+};
+
+TEST_F(FaceTest, TheWorldCoversTheFacesThatLieAgainstANeighbourInItsGrid) {
+    // Row 2 runs past the first row's width: the cell beyond makes no block and
+    // covers nothing. Row 1 is shorter than the first: its missing cells are air.
+    const World world(scratchFile("faces.txt", "1 1 0 1\n0 1\n1 1 1 1 1\n").c_str(), {32, 32});
+    const unsigned expected[] = {kFaceRight,
+                                 kFaceLeft | kFaceBottom,
+                                 0,
+                                 kFaceTop | kFaceBottom,
+                                 kFaceRight,
+                                 kFaceLeft | kFaceRight | kFaceTop,
+                                 kFaceLeft | kFaceRight,
+                                 kFaceLeft};
+    ASSERT_EQ(world.objects.size(), std::size(expected));
+    for (std::size_t k = 0; k < std::size(expected); ++k)
+        EXPECT_EQ(world.objects[k]->coveredFaces, expected[k]) << "block " << k;
+    EXPECT_EQ(Object(Texture(), {0, 0}, {32, 32}, 1).coveredFaces, 0u) << "a block made alone";
+}
+
+TEST_F(FaceTest, LoneBlocksAndOpenFacesRespondAsThePlainRuleBitForBit) {
+    // Blocks made alone, a world of cells that never touch, and a dense world
+    // whose blocks have covered and open faces alike.
+    std::vector<Object*> blocks;
+    for (int k = 0; k < 40; ++k)
+        blocks.push_back(new Object(Texture(), {uniform(-400, 400), uniform(-400, 400)},
+                                    {uniform(0, 64), uniform(0, 64)}, 1));
+    const World apart(scratchFile("apart.txt", "1 0 1 0 1\n0 0 0 0 0\n1 0 7 0 1\n").c_str(),
+                      {32, 32});
+    std::string dense;
+    for (int i = 0; i < 10; ++i, dense += "\n")
+        for (int j = 0; j < 14; ++j) dense += random() % 3 ? "1 " : "0 ";
+    const World rock(scratchFile("dense.txt", dense).c_str(), {32, 32});
+    for (const World* world : {&apart, &rock})
+        blocks.insert(blocks.end(), world->objects.begin(), world->objects.end());
+    for (const Object* block : apart.objects) ASSERT_EQ(block->coveredFaces, 0u);
+
+    Player player({0, 0}, {192, 192});
+    Enemy enemy({100, 2100}, {96, 96});
+    int compared = 0, passedOn = 0;
+    for (int trial = 0; trial < 200000; ++trial) {
+        Object* block = blocks[random() % blocks.size()];
+        const c2AABB box = boxNear(*block);
+        const bool open = (block->coveredFaces & faceHit(box, *block)) == 0;
+        if (trial % 2 == 0) {
+            scramble(player);
+            player.playerBody = box;
+            Player mended = player, plain = player;
+            Player* p = &mended;
+            calcCollision(p, block);
+            plainResponse(plain, box, *block);
+            if (open) ASSERT_EQ(differingFields(mended, plain), "") << "trial " << trial;
+            passedOn += !open && differingFields(mended, plain) != "";
+        } else {
+            scramble(enemy);
+            enemy.EnemyBody = box;
+            Enemy mended = enemy, plain = enemy;
+            Enemy* e = &mended;
+            calcCollisionE(e, block);
+            plainResponse(plain, box, *block);
+            if (open) ASSERT_EQ(differingFields(mended, plain), "") << "trial " << trial;
+            passedOn += !open && differingFields(mended, plain) != "";
+        }
+        compared += open && faceHit(box, *block) != 0;
+    }
+    EXPECT_GT(compared, 20000) << "too few contacts on open faces";
+    EXPECT_GT(passedOn, 5000) << "too few contacts on covered faces";
+}
+
+struct CoveredCase {
+    const char* name;
+    glm::vec2 block;
+    unsigned covered;
+    glm::vec2 position;
+    float hSpeed, vSpeed;
+    int onGround;
+};
+
+TEST_F(ResponseTest, ACoveredFacePassesTheContactToTheOtherAxis) {
+    const unsigned all = kFaceTop | kFaceBottom | kFaceLeft | kFaceRight;
+    const CoveredCase cases[] = {
+        // 4 px deep from above, 7 from the side: a landing, unless the top is covered
+        {"open top: a landing", {135, 188}, all & ~kFaceTop, {0, -4}, 300, 0, 1},
+        {"covered top: a side hit instead", {135, 188}, kFaceTop, {-7, 0}, -3, -800, 0},
+        {"covered top and left: nothing", {135, 188}, kFaceTop | kFaceLeft, {0, 0}, 300, -800, 0},
+        // 3 px in from the side, 22 deep: a side hit, unless that face is covered
+        {"covered left: a landing instead", {139, 170}, kFaceLeft, {0, -22}, 300, 0, 1},
+        {"covered right: a head bump instead", {21, 40}, kFaceRight, {0, 22}, 300, 240, 0},
+        {"covered right and bottom: nothing", {21, 40}, kFaceRight | kFaceBottom, {0, 0}, 300,
+         -800, 0},
+        // flush against a wall with the feet level with a seam in it: no hold
+        {"a seam in a wall: a side hit, not a landing", {142, 192}, kFaceTop, {0, 0}, -3, -800, 0},
+    };
+    for (const CoveredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->Position = {0, 0};
+        player->onGround = 0;
+        setSpeeds(300, -800);
+        Object* b = block(c.block);
+        b->coveredFaces = c.covered;
+        calcCollision(player, b);
+        EXPECT_FLOAT_EQ(player->Position.x, c.position.x);
+        EXPECT_FLOAT_EQ(player->Position.y, c.position.y);
+        EXPECT_NEAR(player->hSpeed, c.hSpeed, 1e-4);
+        EXPECT_NEAR(player->vSpeed, c.vSpeed, 1e-4);
+        EXPECT_EQ(player->onGround, c.onGround);
     }
 }
 

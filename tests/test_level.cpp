@@ -1,8 +1,11 @@
 // The shipped level as a player meets it: ground under every view, rock past
-// both ends, the hidden creature's cave sealed in the rock, and every ledge
-// within the default jump. Reachability runs the game's own frames of 1/60 s
-// (simulateFrame) with the default player from every standing place, and
-// the views are drawn with the game's camera and read back by pixel.
+// both ends, the hidden creature's cave sealed in the rock, every ledge
+// within the default jump, no place a player can reach from which moves
+// towards the end wall do not reach it, and from every such place ground in
+// view below the feet near the explorer. Reachability runs the game's own
+// frames of 1/60 s (simulateFrame) with the default player from every
+// standing place, and the views are drawn with the game's camera and read
+// back by pixel.
 //
 // Run from a build folder one level below the repository root.
 
@@ -36,6 +39,7 @@ const int kHeadroom = 5;      // empty rows the 142-px box needs above a floor
 const int kMinDepth = 7;      // rows of ground under every column
 const int kEndRise = 10;      // rows the end walls rise over the floor before them
 const int kEndRock = 60;      // columns of rock past the end wall: a screen's width
+const float kNearby = 10 * 32;  // ten block widths either side of the explorer's box
 const float frame = 1.0f / 60;
 
 struct Level {
@@ -260,6 +264,9 @@ protected:
     static std::vector<CellBox> pockets;
     static std::vector<Segment> places;
     static std::vector<std::set<int>> leadsTo;  // place -> places a move ends on
+    static std::vector<std::set<int>> leadsRightTo;  // the same, by moves to the right
+    static Ends ends;
+    static World* world;
     static std::vector<std::string> problems;   // what the moves saw go wrong
 
     static void SetUpTestSuite() {
@@ -267,12 +274,13 @@ protected:
         level = loadLevel();
         open = openAir(level);
         pockets = caves(level, open);
-        const Ends ends = findEnds(groundTops(level, open));
+        ends = findEnds(groundTops(level, open));
         places = standingPlaces(level, ends.leftFace + 1, ends.rightWall - 1);
         leadsTo.assign(places.size(), {});
-        const World world(kMapPath, {32, 32});
+        leadsRightTo.assign(places.size(), {});
+        world = new World(kMapPath, {32, 32});
         Player pristine(kPlayerStart, kPlayerSize);
-        for (size_t i = 0; i < places.size(); ++i) explore(int(i), pristine, world);
+        for (size_t i = 0; i < places.size(); ++i) explore(int(i), pristine, *world);
     }
 
     // A move: where it starts on the place, when it jumps, and for how many
@@ -296,6 +304,7 @@ protected:
                 for (Move move : kMoves) {
                     const int to = play(world, s, pristine, dir, run, move);
                     if (to >= 0) leadsTo[from].insert(to);
+                    if (to >= 0 && dir > 0) leadsRightTo[from].insert(to);
                 }
     }
 
@@ -352,7 +361,6 @@ protected:
         }
         for (int k = 0; k < 300 && (player->hSpeed != 0 || player->onGround == 0); ++k) step({});
         const int to = placeUnder(*player);
-        if (to < 0 && hangsOnAWall(*player)) return -1;
         if (to < 0)
             note(what + ": came to rest on no standing place, at (" +
                  std::to_string(player->Position.x) + ", " + std::to_string(player->Position.y) +
@@ -378,18 +386,6 @@ protected:
         return best;
     }
 
-    // A box flush against a block's side with its bottom on a block seam
-    // rests there: the contact at the seam's corner counts as a landing.
-    static bool hangsOnAWall(const Player& player) {
-        const float boxLeft = player.Position.x + 50, boxRight = player.Position.x + 142;
-        const int row = int((player.Position.y + kPlayerSize.y) / kRowHeight);
-        for (int c = 0; c < level.cols; ++c)
-            if (level.solid(row, c) && (std::abs(level.left(c) + 32 - boxLeft) < 0.01f ||
-                                        std::abs(level.left(c) - boxRight) < 0.01f))
-                return true;
-        return false;
-    }
-
     static void note(const std::string& problem) {
         if (problems.size() < 20) problems.push_back(problem);
     }
@@ -405,9 +401,17 @@ protected:
         return -1;
     }
 
-    // The places the moves lead to from `from`; backwards, the places from
-    // which they lead to it.
-    static std::vector<bool> reached(int from, bool backwards) {
+    // The place at the foot of the end wall.
+    static int endPlace() {
+        for (size_t i = 0; i < places.size(); ++i)
+            if (places[i].last == ends.rightWall - 1) return int(i);
+        return -1;
+    }
+
+    // The places the moves of graph lead to from `from`; backwards, the places
+    // from which they lead to it.
+    static std::vector<bool> reached(int from, bool backwards,
+                                     const std::vector<std::set<int>>& graph = leadsTo) {
         std::vector<bool> seen(places.size(), false);
         std::vector<int> todo{from};
         seen[from] = true;
@@ -415,7 +419,7 @@ protected:
             int at = todo.back();
             todo.pop_back();
             for (size_t i = 0; i < places.size(); ++i) {
-                const bool edge = backwards ? leadsTo[i].count(at) > 0 : leadsTo[at].count(int(i)) > 0;
+                const bool edge = backwards ? graph[i].count(at) > 0 : graph[at].count(int(i)) > 0;
                 if (edge && !seen[i]) seen[i] = true, todo.push_back(int(i));
             }
         }
@@ -446,6 +450,9 @@ std::vector<std::vector<bool>> Reachability::open;
 std::vector<CellBox> Reachability::pockets;
 std::vector<Segment> Reachability::places;
 std::vector<std::set<int>> Reachability::leadsTo;
+std::vector<std::set<int>> Reachability::leadsRightTo;
+Ends Reachability::ends;
+World* Reachability::world = nullptr;
 std::vector<std::string> Reachability::problems;
 
 TEST_F(Reachability, NoMoveLeavesTheMapOrShowsWhatLiesPastIt) {
@@ -467,6 +474,79 @@ TEST_F(Reachability, EveryLedgeIsReachedFromTheStartAndLeadsBackToIt) {
             EXPECT_TRUE(back[i]) << "no way back to the start from " << describe(places[i]);
     }
     EXPECT_GT(count, 20);
+}
+
+TEST_F(Reachability, FromEveryPlaceReachedMovesToTheRightReachTheEndWall) {
+    // A player heads for the end: no place it can get to may leave it walking,
+    // running and jumping towards the end without ever arriving.
+    const int start = startPlace(), end = endPlace();
+    ASSERT_GE(start, 0);
+    ASSERT_GE(end, 0) << "no place to stand at the foot of the end wall";
+    const std::vector<bool> there = reached(start, false);
+    const std::vector<bool> onToTheEnd = reached(end, true, leadsRightTo);
+    EXPECT_TRUE(there[end]) << "the end wall is not reached from the start";
+    for (size_t i = 0; i < places.size(); ++i)
+        if (there[i])
+            EXPECT_TRUE(onToTheEnd[i]) << "moves to the right never reach the end wall from "
+                                       << describe(places[i]);
+}
+
+// The first screen column within kNearby of the box of a player at position
+// whose pixels below the feet line all show the sky, as the game draws the
+// terrain; -1 when every such column shows terrain somewhere down to the
+// screen's bottom.
+int bareColumnBelowTheFeet(World& world, SpriteRenderer& renderer, Shader& shader,
+                           glm::vec2 position) {
+    const glm::vec2 offset = mainCameraOffset(position, kPlayerSize, kScreenW, kScreenH);
+    shader.SetMatrix4("view", cameraView(offset));
+    shader.SetMatrix4("model", glm::mat4(1.0f));
+    clearToSky();
+    Rgba sky;
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, sky.data());
+    world.drawWorld(renderer, offset, offset + glm::vec2(kScreenW, kScreenH));
+    // pixel (x, y) shows world (offset.x + x + 0.5, offset.y + y + 0.5)
+    const float feet = position.y + kPlayerSize.y, boxLeft = position.x + 50;
+    const int top = int(std::ceil(feet - offset.y - 0.5f));
+    const int x0 = std::max(0, int(std::ceil(boxLeft - kNearby - offset.x - 0.5f)));
+    const int x1 =
+        std::min(int(kScreenW) - 1, int(std::floor(boxLeft + 92 + kNearby - offset.x - 0.5f)));
+    const int w = x1 - x0 + 1, h = int(kScreenH) - top;
+    std::vector<Rgba> strip(size_t(w) * size_t(h));
+    glFinish();
+    glReadPixels(x0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());  // GL rows from the bottom
+    for (int x = 0; x < w; ++x) {
+        bool terrain = false;
+        for (int y = 0; y < h && !terrain; ++y)
+            terrain = !(strip[size_t(y) * size_t(w) + size_t(x)] == sky);
+        if (!terrain) return x0 + x;
+    }
+    return -1;
+}
+
+TEST_F(Reachability, FromEveryPlaceReachedGroundShowsBelowTheFeetNearby) {
+    // The camera keeps the feet 194 px over the screen's bottom, so a drop
+    // deeper than that beside a place to stand would look bottomless.
+    const int start = startPlace();
+    ASSERT_GE(start, 0);
+    const std::vector<bool> there = reached(start, false);
+    Shader shader = useSpriteShader(int(kScreenW), int(kScreenH));
+    SpriteRenderer renderer(shader);
+    OffscreenTarget target{int(kScreenW), int(kScreenH)};
+    int views = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (!there[i]) continue;
+        const Segment& s = places[i];
+        const float left = level.left(s.first), right = level.left(s.last) + 32;
+        // the box just on the place's left end, over its middle, just on its right end
+        for (float boxLeft : {left - 91, (left + right) / 2 - 46, right - 1}) {
+            const glm::vec2 position{boxLeft - 50, kRowHeight * float(s.row) - kPlayerSize.y};
+            const int bare = bareColumnBelowTheFeet(*world, renderer, shader, position);
+            EXPECT_LT(bare, 0) << describe(s) << ", the box's left at x " << boxLeft
+                               << ": no terrain below the feet in screen column " << bare;
+            ++views;
+        }
+    }
+    EXPECT_GT(views, 60);
 }
 
 // The level drawn as the game draws it, under the camera of a player standing

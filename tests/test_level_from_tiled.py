@@ -55,19 +55,24 @@ def packed(gids, compression):
 
 # --- TMX -------------------------------------------------------------------
 
-def tsx(name="dirt", image=SHEET):
+def tsx(name="dirt", image=SHEET, grid='tilecount="100" columns="10"'):
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<tileset version="1.8" name="%s" tilewidth="8" tileheight="8" tilecount="100" '
-            'columns="10">\n <image source="%s" width="80" height="80"/>\n</tileset>\n'
-            % (name, image))
+            '<tileset version="1.8" name="%s" tilewidth="8" tileheight="8" %s>\n'
+            ' <image source="%s" width="80" height="80"/>\n</tileset>\n' % (name, grid, image))
 
 
-def tmx_tileset(firstgid=1, source=None, name="dirt", image=SHEET):
+def tmx_tileset(firstgid=1, source=None, name="dirt", image=SHEET,
+                grid='tilecount="100" columns="10"'):
     if source:
         return ' <tileset firstgid="%d" source="%s"/>\n' % (firstgid, source)
-    return (' <tileset firstgid="%d" name="%s" tilewidth="8" tileheight="8" tilecount="100" '
-            'columns="10">\n  <image source="%s" width="80" height="80"/>\n </tileset>\n'
-            % (firstgid, name, image))
+    return (' <tileset firstgid="%d" name="%s" tilewidth="8" tileheight="8" %s>\n'
+            '  <image source="%s" width="80" height="80"/>\n </tileset>\n'
+            % (firstgid, name, grid, image))
+
+
+def tmx_groups(depth, body):
+    """body inside depth nested groups."""
+    return (' <group name="g">\n' * depth) + body + (' </group>\n' * depth)
 
 
 def tmx_data(gids, encoding="csv", compression=None, width=W):
@@ -109,11 +114,19 @@ def tmx(body, tilesets=None, orientation="orthogonal", infinite=0):
 
 # --- JSON ------------------------------------------------------------------
 
-def json_tileset(firstgid=1, source=None, name="dirt", image=SHEET):
+def json_tileset(firstgid=1, source=None, name="dirt", image=SHEET, **grid):
     if source:
         return {"firstgid": firstgid, "source": source}
-    return {"firstgid": firstgid, "name": name, "image": image, "imagewidth": 80,
-            "imageheight": 80, "tilewidth": 8, "tileheight": 8, "tilecount": 100, "columns": 10}
+    return dict({"firstgid": firstgid, "name": name, "image": image, "imagewidth": 80,
+                 "imageheight": 80, "tilewidth": 8, "tileheight": 8, "tilecount": 100,
+                 "columns": 10}, **grid)
+
+
+def json_grouped_map(depth, layer):
+    """A map of layer inside depth nested groups, written as text: deeper than
+    Python's JSON writer goes."""
+    group = '{"type": "group", "name": "g", "layers": ['
+    return json_map(["LAYER"]).replace('"LAYER"', group * depth + json.dumps(layer) + "]}" * depth)
 
 
 def json_layer(gids, name="terrain", encoding="csv", compression=""):
@@ -160,6 +173,12 @@ def other_then_dirt_json():
     return [{"firstgid": 1, "name": "props", "image": OTHER_SHEET, "tilecount": 6,
              "columns": 6, "tilewidth": 8, "tileheight": 8},
             json_tileset(7)]
+
+
+def with_empty_chunk_at(layer, x, y):
+    """An infinite map's layer with one more chunk, of 16 x 16 empty cells, at (x, y)."""
+    chunks = layer["chunks"] + [{"x": x, "y": y, "width": 16, "height": 16, "data": [0] * 256}]
+    return dict(layer, chunks=chunks)
 
 
 def with_cell(gids, row, col, gid):
@@ -210,6 +229,17 @@ GOOD = [
     ("JSON, infinite, zlib chunks",
      {"m.json": json_map([json_chunked_layer(gids_of(CODES, 1), 1, "base64", "zlib")],
                          infinite=True)}, "m.json"),
+    ("TMX, the terrain layer 1 200 groups deep",
+     {"m.tmx": tmx(tmx_groups(1200, tmx_layer(G1)))}, "m.tmx"),
+    ("JSON, the terrain layer 300 groups deep",
+     {"m.json": json_grouped_map(300, json_layer(G1))}, "m.json"),
+    ("JSON, infinite, an empty chunk two billion cells to the right",
+     {"m.json": json_map([with_empty_chunk_at(json_chunked_layer(gids_of(CODES, 1), 2),
+                                              2000000000, 0)], infinite=True)}, "m.json"),
+    ("JSON, infinite, empty chunks far below and at the right",
+     {"m.json": json_map([with_empty_chunk_at(with_empty_chunk_at(
+         json_chunked_layer(gids_of(CODES, 1), 2), 0, 2000000000), 16, 0)], infinite=True)},
+     "m.json"),
     ("JSON, several layers, one named terrain",
      {"m.json": json_map([json_layer(flat(gids_of([[1] * W] * H, 1)), name="back"),
                           json_layer(G1),
@@ -238,6 +268,14 @@ BAD = [
      "row 1, column 1: tile 0"),
     ("tile 0, JSON", {"m.json": json_map([json_layer(with_cell(G1, 0, 0, 1))])}, "m.json",
      "m.json", "row 0, column 0: tile 0"),
+    ("tile 100, the first past the sheet",
+     {"m.tmx": tmx(tmx_layer(with_cell(G1, 1, 1, 101)))}, "m.tmx", "m.tmx",
+     "row 1, column 1: tile 100, past the terrain sheet's 100 tiles"),
+    ("tile 100 at firstgid 7, JSON",
+     {"m.json": json_map([json_layer(with_cell(G7, 2, 0, 107))], other_then_dirt_json())},
+     "m.json", "m.json", "row 2, column 0: tile 100, past"),
+    ("tile 4000", {"m.tmx": tmx(tmx_layer(with_cell(G1, 0, 2, 4001)))}, "m.tmx", "m.tmx",
+     "row 0, column 2: tile 4000, past"),
     ("gid below every firstgid",
      {"m.tmx": tmx(tmx_layer(with_cell(G7, 0, 1, 3)), tmx_tileset(7))}, "m.tmx", "m.tmx",
      "row 0, column 1: a tile of no tileset"),
@@ -270,6 +308,45 @@ BAD = [
      "not orthogonal"),
     ("layer of the wrong size", {"m.tmx": tmx(tmx_layer(G1[:-1]))}, "m.tmx", "m.tmx",
      "holds 11 cells"),
+    ("a tile two billion cells right of an infinite map's origin",
+     {"m.json": json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), chunks=[
+         {"x": 2000000000, "y": 0, "width": 2, "height": 1, "data": [0, 5]}])], infinite=True)},
+     "m.json", "m.json", "the tiles reach 2000000002 columns and 1 rows"),
+    ("a tile a million rows down and a thousand columns right, TMX",
+     {"m.tmx": tmx(' <layer id="1" name="terrain" width="4" height="3">\n  <data encoding='
+                   '"csv">\n   <chunk x="1000" y="1000000" width="1" height="1">5</chunk>\n'
+                   '  </data>\n </layer>\n', infinite=1)},
+     "m.tmx", "m.tmx", "more than the 16777216 cells"),
+    ("a layer width of 4.5, JSON",
+     {"m.json": json_map([dict(json_layer(G1), width=4.5)])}, "m.json", "m.json",
+     "a layer's width is not a whole number: 4.5"),
+    ("a layer height of true, JSON",
+     {"m.json": json_map([dict(json_layer(G1[:W]), height=True)])}, "m.json", "m.json",
+     "a layer's height is not a whole number: True"),
+    ("a chunk's x of 0.0, JSON",
+     {"m.json": json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), chunks=[
+         {"x": 0.0, "y": 0, "width": W, "height": H, "data": G1}])], infinite=True)},
+     "m.json", "m.json", "a chunk's x is not a whole number: 0.0"),
+    ("the terrain tileset with 20 columns",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(grid='tilecount="100" columns="20"'))}, "m.tmx",
+     "m.tmx", "tileset 'dirt' over dirt.png declares 20 columns and 100 tiles, not the "
+     "sheet's 10 and 100"),
+    ("an external terrain tileset of 200 tiles",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="dirt.tsx")),
+      "dirt.tsx": tsx(grid='tilecount="200" columns="10"')}, "m.tmx", "dirt.tsx",
+     "declares 10 columns and 200 tiles"),
+    ("a terrain tileset without its grid",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(grid=''))}, "m.tmx", "m.tmx",
+     "declares no columns and no tiles"),
+    ("the terrain tileset with 20 columns, JSON",
+     {"m.json": json_map([json_layer(G1)], [json_tileset(columns=20)])}, "m.json", "m.json",
+     "declares 20 columns and 100 tiles"),
+    ("the terrain tileset with 10.0 columns, JSON",
+     {"m.json": json_map([json_layer(G1)], [json_tileset(columns=10.0)])}, "m.json", "m.json",
+     "tileset 'dirt''s columns is not a whole number: 10.0"),
+    ("the terrain layer 1 200 groups deep, JSON",
+     {"m.json": json_grouped_map(1200, json_layer(G1))}, "m.json", "m.json",
+     "nested deeper than Python's JSON reader can follow"),
     ("a tile above the origin of an infinite map",
      {"m.json": json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2),
                                chunks=[{"x": 0, "y": -3, "width": W, "height": H, "data": G1}])],

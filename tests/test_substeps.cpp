@@ -2,11 +2,15 @@
 // exactly that many whole steps with the same keys, and play on the shipped
 // level at frame times from 1/240 to 0.1 s where the player must never sink
 // into a block, leave the level or stand on air, and walks as far at every
-// frame time.
+// frame time. Held into a wall taller than a jump with Space, on the shipped
+// level and on seeded fixture maps, at constant and at varying frame times, it
+// never climbs: its feet never rise more than a jump above the floor.
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "game/simulation.h"
 #include "support/characters.h"
 #include "support/gl_context.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -28,12 +33,14 @@ const glm::vec2 kPlayerSize(192, 192);
 // D from the second plateau, right of its pillar (the start plateau ends at
 // stairs up): off its end, down the valley's stairs and along the valley floor
 // to the stairs up out of it, where the walk stops against the first step.
-const std::size_t kWalkColumn = 85;
+const std::size_t kWalkColumn = 87;
 const float kWalkSeconds = 10.5f;
 const float kDropSeconds = 3;        // off the high ledge's right end and down
 const float kJumpSeconds = 5;        // Space on the start floor
 const float kAgainstWallSeconds = 3;  // A and Space, once the wall is reached
 const float kFrameTimes[] = {1.0f / 240, 1.0f / 60, 1.0f / 30, 1.0f / 10, 0.1f};
+const float kHoldSeconds = 20;  // held into a wall with Space
+const float kJumpRise = 800.0f * 800.0f / (2 * 1600);  // the default jump's rise: 200 px
 
 struct Scenario {
     std::string name;
@@ -165,16 +172,33 @@ struct Outcome {
     float distance = 0;
     c2AABB box{};
     int jumps = 0;
+    float highestFeet = std::numeric_limits<float>::infinity();  // the box's least bottom
 };
 
-Outcome play(const World& world, const Scenario& s, float frameDt) {
+// The frame time of each frame of a run, in turn.
+using FrameTimes = std::function<float()>;
+
+FrameTimes constantFrames(float frameDt) {
+    return [frameDt] { return frameDt; };
+}
+
+// Frame times that change from frame to frame as a busy desktop gives them.
+FrameTimes varyingFrames(unsigned seed) {
+    return [random = std::mt19937(seed)]() mutable {
+        return std::uniform_real_distribution<float>(1.0f / 300, 1.0f / 20)(random);
+    };
+}
+
+Outcome play(const World& world, const Scenario& s, FrameTimes nextFrame) {
     Player* player = new Player(s.start, kPlayerSize);
     Enemy* enemy = new Enemy({100, 2100}, {96, 96});
     const glm::vec2 levelEnd(columnX(world, world.tileData[0].size()) + world.blocksize.x,
                              world.blocksize.y * float(world.tileData.size()));
     Outcome out;
-    const int frames = int(std::lround(s.seconds / frameDt));
-    for (int f = 0; f < frames && out.fault.empty(); ++f) {
+    double elapsed = 0;
+    for (int f = 0; elapsed < s.seconds - 1e-4 && out.fault.empty(); ++f) {
+        const float frameDt = nextFrame();
+        elapsed += frameDt;
         const float before = player->vSpeed;
         simulateFrame(s.keys, frameDt, player, enemy, world);
         out.jumps += before >= 0 && player->vSpeed < 0;  // a new rise
@@ -187,6 +211,7 @@ Outcome play(const World& world, const Scenario& s, float frameDt) {
             out.fault = "out of the level" + at;
         else if (player->onGround != 0 && !onABlock(world, box))
             out.fault = "landed on air" + at;
+        out.highestFeet = std::min(out.highestFeet, box.max.y);
     }
     out.distance = player->Position.x - s.start.x;
     out.box = boxOf(*player);
@@ -203,7 +228,7 @@ TEST_F(SubStepTest, ScenariosStayOutOfBlocksInsideTheLevelAndOnGround) {
         float walked = 0;
         for (float frameDt : kFrameTimes) {
             SCOPED_TRACE(s.name + ", frames of " + std::to_string(frameDt) + " s");
-            const Outcome out = play(world, s, frameDt);
+            const Outcome out = play(world, s, constantFrames(frameDt));
             EXPECT_EQ(out.fault, "");
             if (s.name == "D held from the second plateau") {
                 if (frameDt == kFrameTimes[0]) walked = out.distance;
@@ -218,6 +243,118 @@ TEST_F(SubStepTest, ScenariosStayOutOfBlocksInsideTheLevelAndOnGround) {
                 EXPECT_GE(out.jumps, 3);
             }
         }
+    }
+}
+
+// ---- Walls that hold.
+
+// A wall taller than a jump beside a floor: the floor's row, the x of the
+// wall's face, and the side of the floor it stands on (1: right).
+struct Wall {
+    std::size_t row;
+    float face;
+    int side;
+};
+
+// A cell of the floor with room for the player's box above it (5 rows).
+bool roomAbove(const World& world, long i, long j) {
+    if (i < 5 || j < 0 || !solid(world, std::size_t(i), std::size_t(j))) return false;
+    for (long k = 1; k <= 5; ++k)
+        if (solid(world, std::size_t(i - k), std::size_t(j))) return false;
+    return true;
+}
+
+// Every place where a floor with room for the box meets a column that rises
+// solid at least 7 rows (224 px, more than a jump) straight above it.
+std::vector<Wall> wallsOf(const World& world) {
+    std::vector<Wall> walls;
+    const long width = long(world.tileData.empty() ? 0 : world.tileData[0].size());
+    for (long i = 7; i < long(world.tileData.size()); ++i)
+        for (long j = 0; j < width; ++j)
+            for (int side : {1, -1}) {
+                bool wall = roomAbove(world, i, j);
+                for (long k = 1; k <= 7 && wall; ++k)
+                    wall = solid(world, std::size_t(i - k), std::size_t(j + side));
+                // the box, 92 px, stands on the floor's last four cells
+                for (long b = 1; b <= 3 && wall; ++b) wall = roomAbove(world, i, j - side * b);
+                if (!wall) continue;
+                const float face = side > 0
+                                       ? columnX(world, std::size_t(j + 1))
+                                       : columnX(world, std::size_t(j - 1)) + world.blocksize.x;
+                walls.push_back({std::size_t(i), face, side});
+            }
+    return walls;
+}
+
+// A seeded map of walls on stretches of floor: 40 rows by 70 columns, rock at
+// both ends to the top, floors at rows 28 to 34, walls 1 to 3 columns wide
+// whose tops lie at row 21 or above (7 rows or more over any floor), a third
+// of them at the map's top so a climb would leave it.
+std::string wallMap(unsigned seed) {
+    std::mt19937 random(seed);
+    const int rows = 40, cols = 70;
+    std::vector<int> top(cols, 0);  // the first solid row of each column
+    for (int j = 2; j < cols - 2;) {
+        const int floor = 28 + int(random() % 7);
+        const int stretch = 6 + int(random() % 8), wide = 1 + int(random() % 3);
+        for (int k = 0; k < stretch && j < cols - 2; ++k) top[std::size_t(j++)] = floor;
+        const int wallTop = random() % 3 == 0 ? 0 : int(random() % 22);
+        for (int k = 0; k < wide && j < cols - 2; ++k) top[std::size_t(j++)] = wallTop;
+    }
+    std::string map;
+    for (int i = 0; i < rows; ++i, map += "\n")
+        for (int j = 0; j < cols; ++j) map += i >= top[std::size_t(j)] ? "4 " : "0 ";
+    return map;
+}
+
+class WallHoldTest : public GLTest {
+protected:
+    // Holds into every wall of world with Space, walking and running, for 20
+    // s a run at each constant frame time and at seeded varying ones.
+    static void holdIntoEveryWall(const World& world) {
+        const std::vector<Wall> walls = wallsOf(world);
+        ASSERT_FALSE(walls.empty());
+        std::vector<std::pair<std::string, FrameTimes>> frameRuns;
+        for (float frameDt : {1.0f / 240, 1.0f / 120, 1.0f / 60, 1.0f / 30, 0.05f, 0.1f})
+            frameRuns.push_back({"frames of " + std::to_string(frameDt) + " s",
+                                 constantFrames(frameDt)});
+        for (unsigned seed : {1u, 2u, 3u})
+            frameRuns.push_back({"varying frames, seed " + std::to_string(seed),
+                                 varyingFrames(seed)});
+        for (const Wall& wall : walls)
+            for (bool run : {false, true})
+                for (const auto& [name, frames] : frameRuns) {
+                    // the box 6 px short of the face, on the floor
+                    const float boxLeft = wall.side > 0 ? wall.face - 6 - 92 : wall.face + 6;
+                    Scenario s{"the wall at x " + std::to_string(wall.face) + ", row " +
+                                   std::to_string(wall.row) + (run ? ", running, " : ", walking, ") +
+                                   name,
+                               holding(wall.side > 0 ? &KeyState::d : &KeyState::a,
+                                       &KeyState::space),
+                               {boxLeft - 50, world.blocksize.y * float(wall.row) - kPlayerSize.y},
+                               kHoldSeconds};
+                    s.keys.leftShift = run;
+                    SCOPED_TRACE(s.name);
+                    const Outcome out = play(world, s, frames);
+                    EXPECT_EQ(out.fault, "");
+                    EXPECT_GE(out.highestFeet, world.blocksize.y * float(wall.row) - kJumpRise)
+                        << "climbed the wall";
+                    EXPECT_GE(out.jumps, 10) << "did not jump against the wall";
+                }
+    }
+};
+
+TEST_F(WallHoldTest, TheShippedLevelsTallWallsHoldAJumpingPlayer) {
+    const World world(kLevel, {32, 32});
+    holdIntoEveryWall(world);
+}
+
+TEST_F(WallHoldTest, WallsOfSeededMapsHoldAJumpingPlayer) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE("map seed " + std::to_string(seed));
+        const std::string name = "walls" + std::to_string(seed) + ".txt";
+        const World world(scratchFile(name, wallMap(seed)).c_str(), {32, 32});
+        holdIntoEveryWall(world);
     }
 }
 
@@ -249,12 +386,18 @@ TEST_F(SubStepTest, AFrameIsThatManyWholeStepsWithTheSameKeys) {
     const World world(kLevel, {32, 32});
     KeyState keys;
     keys.d = keys.space = keys.s = true;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float frameDt;
         int steps;
+        float stepDt;  // each step's time
     };
-    const Case cases[] = {{1.0f / 240, 1}, {1.0f / 120, 1}, {1.0f / 60, 2}, {1.0f / 30, 4},
-                          {0.1f, 12}};
+    // Frames longer than the cap run as the cap; a NaN one runs no step.
+    const Case cases[] = {{1.0f / 240, 1, 1.0f / 240}, {1.0f / 120, 1, 1.0f / 120},
+                          {1.0f / 60, 2, 1.0f / 120},  {1.0f / 30, 4, (1.0f / 30) / 4},
+                          {0.1f, 12, 0.1f / 12},       {1.0f, 12, 0.1f / 12},
+                          {inf, 12, 0.1f / 12},        {nan, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frameDt) + " s");
         Player* framed = new Player(kGameStart, kPlayerSize);
@@ -264,7 +407,7 @@ TEST_F(SubStepTest, AFrameIsThatManyWholeStepsWithTheSameKeys) {
         for (int f = 0; f < 40; ++f) {
             simulateFrame(keys, c.frameDt, framed, framedEnemy, world);
             for (int k = 0; k < c.steps; ++k)
-                stepSimulation(keys, c.frameDt / float(c.steps), stepped, steppedEnemy, world);
+                stepSimulation(keys, c.stepDt, stepped, steppedEnemy, world);
             ASSERT_EQ(differingFields(*framed, *stepped), "") << "frame " << f;
             ASSERT_EQ(differingFields(*framedEnemy, *steppedEnemy), "") << "frame " << f;
         }

@@ -4,10 +4,13 @@
 Usage:  /usr/bin/python3 tools/level_from_tiled.py MAP OUT
 
 MAP is a Tiled map (TMX or Tiled JSON; orthogonal; finite or infinite) with
-one tile layer, or several of which one is named "terrain". Its cells must
-come from the terrain tileset over dirt.png (embedded or external, TSX or
-JSON, at any firstgid): tile id c of that tileset becomes map code c, and an
-empty cell becomes 0. OUT gets one line per map row of space-separated codes.
+one tile layer, or several of which one is named "terrain", at any depth of
+groups (in JSON, as deep as Python's reader goes). Its cells must come from the terrain tileset over dirt.png (embedded
+or external, TSX or JSON, at any firstgid), declared as the sheet is: 10
+columns, 100 tiles. Tile id c of that tileset becomes map code c, and an
+empty cell becomes 0. An infinite map keeps Tiled's origin and reaches as far
+right and down as its tiles do; one whose tiles span more than 2^24 cells is
+refused. OUT gets one line per map row of space-separated codes.
 
 On bad input it prints one line naming the file (and the cell, where there is
 one), exits with status 1 and leaves OUT as it was: the map is written to a
@@ -19,6 +22,7 @@ import base64
 import gzip
 import json
 import os
+import re
 import struct
 import sys
 import tempfile
@@ -26,7 +30,9 @@ import xml.etree.ElementTree as ET
 import zlib
 
 TERRAIN_IMAGE = "dirt.png"
-TERRAIN_TILES = 100          # the sheet is 10 x 10 tiles
+TERRAIN_COLUMNS = 10         # the sheet is 10 x 10 tiles
+TERRAIN_TILES = 100
+MAX_CELLS = 1 << 24          # far beyond any level, well within memory
 FLIP_BITS = 0xF0000000       # horizontal, vertical, diagonal flips and hex rotation
 LAYER_NAME = "terrain"
 
@@ -69,16 +75,23 @@ def parse_json(path, data):
         doc = json.loads(data.decode("utf-8"))
     except (UnicodeDecodeError, ValueError) as e:
         raise LevelError(path, "malformed JSON: %s" % e)
+    except RecursionError:
+        raise LevelError(path, "nested deeper than Python's JSON reader can follow")
     if not isinstance(doc, dict):
         raise LevelError(path, "malformed JSON: the top level is not an object")
     return doc
 
 
+WHOLE_NUMBER = re.compile(r"\s*[+-]?[0-9]+\s*\Z")
+
+
 def number(path, value, what):
-    try:
+    """A whole number: a JSON integer (not true or 2.9) or XML text of digits."""
+    if isinstance(value, int) and not isinstance(value, bool):
+        return value
+    if isinstance(value, str) and WHOLE_NUMBER.match(value):
         return int(value)
-    except (TypeError, ValueError):
-        raise LevelError(path, "%s is not a whole number: %r" % (what, value))
+    raise LevelError(path, "%s is not a whole number: %r" % (what, value))
 
 
 # ---------------------------------------------------------------------------
@@ -88,14 +101,32 @@ def tileset_is_terrain(image):
     return image is not None and os.path.basename(image.replace("\\", "/")) == TERRAIN_IMAGE
 
 
+def tileset(path, firstgid, image, name, columns, tilecount):
+    """The map's record of a tileset. A terrain one must declare the sheet's
+    grid, or its tile ids would name other places of the sheet than the game
+    shows."""
+    name = name or "(unnamed)"
+    terrain = tileset_is_terrain(image)
+    if terrain:
+        grid = tuple(None if v is None else number(path, v, "tileset %r's %s" % (name, what))
+                     for v, what in ((columns, "columns"), (tilecount, "tilecount")))
+        if grid != (TERRAIN_COLUMNS, TERRAIN_TILES):
+            said = ["no" if v is None else str(v) for v in grid]
+            raise LevelError(path, "tileset %r over %s declares %s columns and %s tiles, not "
+                             "the sheet's %d and %d" % (name, TERRAIN_IMAGE, said[0], said[1],
+                                                        TERRAIN_COLUMNS, TERRAIN_TILES))
+    return firstgid, terrain, name
+
+
 def xml_tileset(path, element, firstgid):
     image = element.find("image")
-    return firstgid, tileset_is_terrain(None if image is None else image.get("source")), \
-        element.get("name") or "(unnamed)"
+    return tileset(path, firstgid, None if image is None else image.get("source"),
+                   element.get("name"), element.get("columns"), element.get("tilecount"))
 
 
 def json_tileset(path, doc, firstgid):
-    return firstgid, tileset_is_terrain(doc.get("image")), doc.get("name") or "(unnamed)"
+    return tileset(path, firstgid, doc.get("image"), doc.get("name"), doc.get("columns"),
+                   doc.get("tilecount"))
 
 
 def external_tileset(map_path, source, firstgid):
@@ -223,21 +254,21 @@ def read_tmx(path, data):
                                    lambda gid, t=t: xml_tileset(path, t, gid))
                                   for t in root.findall("tileset")])
     layers = []
-
-    def walk(node):
-        for child in node:
-            if child.tag == "layer":
-                name = child.get("name", "")
-                data = child.find("data")
-                if data is None:
-                    raise LevelError(path, "layer %r has no <data>" % name)
-                chunks, gids = xml_data(path, data, name)
-                layers.append(Layer(name, number(path, child.get("width"), "a layer's width"),
-                                    number(path, child.get("height"), "a layer's height"),
-                                    chunks, gids))
-            elif child.tag == "group":
-                walk(child)
-    walk(root)
+    # Groups nest to any depth: a stack of the elements still to visit, in order.
+    pending = [root]
+    while pending:
+        node = pending.pop()
+        if node.tag == "layer":
+            name = node.get("name", "")
+            data = node.find("data")
+            if data is None:
+                raise LevelError(path, "layer %r has no <data>" % name)
+            chunks, gids = xml_data(path, data, name)
+            layers.append(Layer(name, number(path, node.get("width"), "a layer's width"),
+                                number(path, node.get("height"), "a layer's height"),
+                                chunks, gids))
+        elif node is root or node.tag == "group":
+            pending.extend(reversed(list(node)))
     return root.get("orientation"), tilesets, pick_layer(path, layers)
 
 
@@ -251,18 +282,18 @@ def read_json_map(path, data):
                         lambda gid, t=t: json_tileset(path, t, gid)))
     tilesets = tilesets_of(path, entries)
     layers = []
-
-    def walk(items):
-        for item in items:
-            if item.get("type") == "tilelayer":
-                name = item.get("name", "")
-                chunks, gids = json_data(path, item, name)
-                layers.append(Layer(name, number(path, item.get("width"), "a layer's width"),
-                                    number(path, item.get("height"), "a layer's height"),
-                                    chunks, gids))
-            elif item.get("type") == "group":
-                walk(item.get("layers", []))
-    walk(doc["layers"])
+    # Groups nest to any depth: a stack of the items still to visit, in order.
+    pending = list(reversed(doc["layers"]))
+    while pending:
+        item = pending.pop()
+        if item.get("type") == "tilelayer":
+            name = item.get("name", "")
+            chunks, gids = json_data(path, item, name)
+            layers.append(Layer(name, number(path, item.get("width"), "a layer's width"),
+                                number(path, item.get("height"), "a layer's height"),
+                                chunks, gids))
+        elif item.get("type") == "group":
+            pending.extend(reversed(item.get("layers", [])))
     return doc.get("orientation"), tilesets, pick_layer(path, layers)
 
 
@@ -273,12 +304,11 @@ def layer_grid(path, layer):
             raise LevelError(path, "layer %r holds %d cells, not %d x %d"
                              % (layer.name, len(layer.gids), layer.width, layer.height))
         return [layer.gids[r * layer.width:(r + 1) * layer.width] for r in range(layer.height)]
-    # An infinite map: chunks at any place; the level keeps Tiled's origin.
-    width = max([x + w for x, _, w, _, _ in layer.chunks] + [0])
-    height = max([y + h for _, y, _, h, _ in layer.chunks] + [0])
-    grid = [[0] * width for _ in range(height)]
+    # An infinite map: chunks at any place, empty ones too. The level keeps
+    # Tiled's origin and reaches as far as the cells that hold tiles.
+    tiles = {}
     for x0, y0, w, h, gids in layer.chunks:
-        if len(gids) != w * h:
+        if w < 0 or len(gids) != w * h:
             raise LevelError(path, "a chunk at (%d, %d) holds %d cells, not %d x %d"
                              % (x0, y0, len(gids), w, h))
         for k, gid in enumerate(gids):
@@ -286,8 +316,18 @@ def layer_grid(path, layer):
             if gid and (row < 0 or col < 0):
                 raise LevelError(path, "row %d, column %d: a tile left of or above the "
                                  "map's origin, where the level cannot reach" % (row, col))
-            if row >= 0 and col >= 0:
-                grid[row][col] = gid
+            if gid:
+                tiles[row, col] = gid
+            else:
+                tiles.pop((row, col), None)  # a later chunk's empty cell wins, as in Tiled
+    width = max([col + 1 for _, col in tiles] + [0])
+    height = max([row + 1 for row, _ in tiles] + [0])
+    if width * height > MAX_CELLS:
+        raise LevelError(path, "the tiles reach %d columns and %d rows from the map's origin, "
+                         "more than the %d cells a level may span" % (width, height, MAX_CELLS))
+    grid = [[0] * width for _ in range(height)]
+    for (row, col), gid in tiles.items():
+        grid[row][col] = gid
     return grid
 
 

@@ -688,7 +688,47 @@ def make_clouds():
 
 
 # ---------------------------------------------------------------------------
-# The level's first version. The level is edited in Tiled afterwards
+# The desktop icon: the explorer's first idle frame on a rounded patch of sky,
+# in the hicolor theme's usual sizes, each pixel for pixel: small sizes show
+# less of the explorer rather than a blur.
+
+ICON_SKY = (89, 178, 255)
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def icon_tile(frame, size, left, top, radius):
+    """The size x size window of frame at (left, top) over a rounded sky tile."""
+    def inside(x, y):
+        cx = min(max(x, radius), size - 1 - radius)
+        cy = min(max(y, radius), size - 1 - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius + radius
+    img = Image.new("RGBA", (size, size), ICON_SKY + (255,))
+    img.alpha_composite(frame.crop((left, top, left + size, top + size)))
+    for y in range(size):
+        for x in range(size):
+            if not inside(x, y):
+                img.putpixel((x, y), (0, 0, 0, 0))
+            elif not all(inside(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                img.putpixel((x, y), OUTLINE + (255,))
+    return img
+
+
+def make_icons():
+    """{size: icon}: the head alone at 16, head and scarf at 24, the whole body at
+    48, and from the knees up at 32 and its multiples."""
+    frame = Image.new("RGBA", (P_CELL, P_CELL), (0, 0, 0, 0))
+    grounded_blit(frame, player_frame(idle_pose(0)), 0, 0, P_CELL)
+    bust = icon_tile(frame, 32, 7, 12, 5)
+    icons = {16: icon_tile(frame, 16, 18, 14, 3), 24: icon_tile(frame, 24, 12, 12, 4),
+             48: icon_tile(frame, 48, -1, 6, 7)}
+    for size in ICON_SIZES:
+        if size % 32 == 0:
+            icons[size] = bust.resize((size, size), Image.NEAREST)
+    return icons
+
+
+# ---------------------------------------------------------------------------
+# The level, as rectangles. It may be edited in Tiled afterwards
 # (terrainFile/terrain.tmx); --new-level writes that map afresh from the
 # rectangles below, then each cell gets the tile that fits its neighbours
 # (grass on exposed tops, faces on open sides, undersides on open bottoms).
@@ -721,64 +761,60 @@ def build_level():
         fill(STONE, c0, c1, top, top + 1)
 
     # The left end: rock from column 0 to a cliff right behind the start, with
-    # the hidden creature's cave sealed inside it. The box can catch on a
-    # block seam of any wall and jump again from there, so the cliff rises to
-    # the map's top rather than merely out of a jump's reach.
+    # the hidden creature's cave sealed inside it; the cliff rises to the
+    # map's top, so no view shows what lies past it.
     ground(0, LEFT_FACE, 0)
     fill(None, 2, 9, 64, 70)
     # The start plateau (the player lands on row 53) under a stone overhang.
     ground(LEFT_FACE + 1, 62, 53)
     fill(STONE, 40, 46, 45, 46)
     # Stairs up to the second plateau, with a pillar to hop.
-    ground(63, 67, 50)
-    ground(68, 100, 47)
-    fill(STONE, 82, 83, 44, 46)
-    # The valley: stairs down, a long flat floor, stairs up again.
-    for k, top in enumerate((51, 55, 59, 63)):
-        ground(101 + 4 * k, 104 + 4 * k, top)
-    ground(117, 165, 66)
-    for k, top in enumerate((62, 58, 54)):
-        ground(166 + 5 * k, 170 + 5 * k, top)
-    # The high road over the valley: islands, the high ledge, a stone
-    # ceiling to bump, then a plank bridge down to the stairs.
-    fill(GROUND, 109, 114, 45, 47)     # clear of the jumps up the stairs below
-    fill(GROUND, 117, 123, 47, 49)
-    fill(GROUND, 129, 136, 43, 45)
-    fill(GROUND, 142, 150, 47, 49)
-    fill(STONE, 144, 148, 40, 41)
-    fill(GROUND, 156, 162, 50, 52)
-    fill(PLANK, 166, 171, 50, 50)
-    # The third plateau: a pit, a mesa with a shelf beside it, a pillar.
-    ground(181, 270, 50)
-    fill(None, 196, 203, 50, 53)
-    fill(GROUND, 214, 228, 46, 49)
-    fill(PLANK, 232, 236, 43, 43)
-    fill(STONE, 245, 246, 47, 49)
-    # Stone ruins: stairs up to a roofed terrace and down again, pillars.
-    stone_ground(271, 289, 54)
-    stone_ground(290, 294, 51)
-    stone_ground(295, 299, 48)
-    stone_ground(300, 309, 45)
-    fill(STONE, 302, 307, 37, 38)
-    stone_ground(310, 314, 48)
-    stone_ground(315, 319, 51)
-    stone_ground(320, 340, 54)
-    fill(STONE, 328, 329, 51, 53)
-    # Rolling hills down to a hollow, and wooden shelves up out of it.
-    ground(341, 355, 54)
-    ground(356, 365, 51)
-    ground(366, 380, 48)
-    ground(381, 395, 52)
-    ground(396, 423, 56)
-    fill(PLANK, 400, 405, 50, 50)
-    fill(PLANK, 410, 414, 47, 47)
-    fill(PLANK, 419, 423, 44, 44)
-    # The high plateau under a stone arch, then down towards the end.
-    ground(424, 470, 44)
-    fill(STONE, 440, 446, 36, 37)
-    ground(471, 480, 48)
-    ground(481, END_WALL - 1, 52)
-    fill(STONE, 500, 501, 49, 51)
+    ground(63, 70, 51)
+    ground(71, 77, 49)
+    ground(78, 100, 47)
+    fill(STONE, 84, 85, 44, 46)
+    # The valley: down in wide steps to a floor under a stone ceiling, and up
+    # again in short ones. The camera shows only 6 rows below the feet, so
+    # within 13 columns of any place a player reaches the ground never lies
+    # more than 5 rows lower: a drop of 3 rows or more is followed by 13 flat
+    # columns, smaller steps are at least 7 columns wide.
+    ground(101, 113, 51)
+    ground(114, 126, 55)
+    ground(127, 165, 59)
+    fill(STONE, 140, 150, 52, 53)
+    for k, top in enumerate((57, 55, 53)):
+        ground(166 + 7 * k, 172 + 7 * k, top)
+    # The third plateau: a pit, a mesa with a wooden shelf on its side, a pillar.
+    ground(187, 275, 51)
+    fill(None, 194, 201, 51, 54)
+    fill(GROUND, 216, 230, 47, 50)
+    fill(PLANK, 231, 237, 48, 48)
+    fill(STONE, 254, 255, 48, 50)
+    # Stone ruins: stairs up to a roofed terrace and down again, a pillar.
+    stone_ground(276, 288, 55)
+    for k, top in enumerate((53, 51, 49)):
+        stone_ground(289 + 7 * k, 295 + 7 * k, top)
+    stone_ground(310, 323, 47)
+    fill(STONE, 313, 320, 40, 41)
+    for k, top in enumerate((49, 51, 53)):
+        stone_ground(324 + 7 * k, 330 + 7 * k, top)
+    stone_ground(345, 365, 55)
+    fill(STONE, 352, 353, 52, 54)
+    # Rolling hills down to a floor, and wooden shelves up from it, each 4
+    # rows over the one below and reaching 14 columns past the one above, to
+    # the high plateau under a stone arch.
+    ground(366, 380, 52)
+    ground(381, 393, 49)
+    ground(394, 406, 52)
+    ground(407, 453, 55)
+    fill(PLANK, 426, 453, 51, 51)
+    fill(PLANK, 440, 453, 47, 47)
+    ground(454, 495, 43)
+    fill(STONE, 468, 474, 35, 36)
+    # Down towards the end, past a last pillar.
+    ground(496, 508, 47)
+    ground(509, END_WALL - 1, 51)
+    fill(STONE, 515, 516, 48, 50)
     # The right end: rock from the end wall to the map's edge, as high.
     ground(END_WALL, LEVEL_W - 1, 0)
     return m
@@ -911,7 +947,9 @@ def main():
         ("art/terrain/dirt.png", terrain),
         ("art/background/CloudsBDayZorvellin.png", clouds),
     ]
-    for rel, img in outputs:
+    icons = [("art/icons/hicolor/%dx%d/apps/quarrydelve.png" % (size, size), img)
+             for size, img in make_icons().items()]
+    for rel, img in outputs + icons:
         path = os.path.join(ROOT, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         img.save(path, optimize=True)

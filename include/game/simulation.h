@@ -49,7 +49,8 @@ void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& ene
 // cap's count, so the loop stays bounded.
 int subStepCount(float frameDt);
 
-// One frame: subStepCount(frameDt) whole steps of frameDt / n seconds each,
-// all with the same keys.
+// One frame: subStepCount(t) whole steps of t / n seconds each, all with the
+// same keys, where t is frameDt held at kFrameTimeCap (inf too); a NaN frame
+// runs no step.
 void simulateFrame(const KeyState& keys, float frameDt, Player*& player, Enemy*& enemy,
                    const World& world);

@@ -16,8 +16,10 @@ public:
     GLuint Filter_Min;
     GLuint Filter_Mag;
 
-    // RGBA, repeat in both directions, linear minification and nearest
-    // magnification so magnified pixel art keeps hard edges.
+    // RGBA, repeat in both directions, nearest magnification so magnified
+    // pixel art keeps hard edges; nearest minification too, the cheaper
+    // filter, which the game's own sprites never need since every one of
+    // them is drawn magnified.
     Texture();
 
     // Records the size and uploads width x height RGBA pixels (top row first);

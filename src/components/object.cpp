@@ -19,6 +19,7 @@ Object::Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType)
     objectBody.max = {position.x + this->size.x, position.y + this->size.y};
     quadVertices(vertices, position, position + this->size, spriteUVs);
     quadVAO = VBO = EBO = 0;
+    coveredFaces = 0;
 }
 
 void Object::drawObject(SpriteRenderer& /*renderer*/) {

@@ -1,6 +1,8 @@
 #include "world.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 #include "logic/resourceManager.h"
 #include "terrainMap.h"
@@ -16,14 +18,56 @@ std::vector<GLfloat> quadsOf(const std::vector<Object*>& blocks) {
     return all;
 }
 
+// Whether cell (i, j) of the map holds a block: within the first row's width
+// and its own row's end, and not 0.
+bool holdsBlock(const std::vector<std::vector<unsigned int>>& cells, long i, long j) {
+    if (i < 0 || j < 0 || std::size_t(i) >= cells.size()) return false;
+    const std::size_t width = cells[0].size();
+    const std::vector<unsigned int>& row = cells[std::size_t(i)];
+    return std::size_t(j) < width && std::size_t(j) < row.size() && row[std::size_t(j)] != 0;
+}
+
+// Marks the faces of every block that lie against a neighbouring block of the
+// map, so a box pressed into a wall never lands on a face inside it. blocks
+// are the map's blocks in the order the cells make them, row by row.
+void coverInnerFaces(const std::vector<std::vector<unsigned int>>& cells,
+                     const std::vector<Object*>& blocks) {
+    std::size_t k = 0;
+    for (long i = 0; std::size_t(i) < cells.size(); ++i)
+        for (long j = 0; std::size_t(j) < cells[std::size_t(i)].size(); ++j) {
+            if (!holdsBlock(cells, i, j)) continue;
+            Object& block = *blocks[k++];
+            block.coveredFaces = (holdsBlock(cells, i - 1, j) ? kFaceTop : 0u) |
+                                 (holdsBlock(cells, i + 1, j) ? kFaceBottom : 0u) |
+                                 (holdsBlock(cells, i, j - 1) ? kFaceLeft : 0u) |
+                                 (holdsBlock(cells, i, j + 1) ? kFaceRight : 0u);
+        }
+}
+
 }  // namespace
 
 World::World(const char* file, glm::vec2 blockSize)
     : Sprite(ResourceManager::LoadTexture("../art/terrain/dirt.png", "dirtSheet")),
       blocksize(blockSize) {
     readMap(file);
-    grid = BlockGrid(objects);
-    terrain.upload(quadsOf(objects));
+    coverInnerFaces(tileData, objects);
+    reindex();
+}
+
+void World::reindex() {
+    indexed = BlockGrid::canIndex(objects);
+    grid = indexed ? BlockGrid(objects) : BlockGrid();
+    terrain.upload(indexed ? quadsOf(objects) : std::vector<GLfloat>());
+    cover = indexed ? TerrainCover(objects, Sprite) : TerrainCover();
+    indexedCount = objects.size();
+}
+
+void World::checkIndex() const {
+    if (objects.size() == indexedCount) return;
+    std::cerr << "World: objects went from " << indexedCount << " to " << objects.size()
+              << " blocks without a reindex(), so the grid and the terrain batch are stale"
+              << std::endl;
+    std::abort();
 }
 
 void World::readMap(const char* file) {
@@ -43,8 +87,20 @@ void World::readMap(const char* file) {
     }
 }
 
-void World::drawWorld(SpriteRenderer& /*renderer*/, glm::vec2 viewTopLeft,
-                      glm::vec2 viewBottomRight) {
+void World::drawWorld(SpriteRenderer& renderer) {
+    checkIndex();
+    if (!indexed) {
+        for (Object* block : objects) block->drawObject(renderer);
+        return;
+    }
+    terrain.addRun(0, objects.size());
+    terrain.draw(Sprite);
+}
+
+void World::drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight) {
+    // Without the grid nothing says which blocks lie outside the view.
+    if (!indexed) return drawWorld(renderer);
+    checkIndex();
     grid.forEachRun(grid.viewSpan(viewTopLeft.x, viewBottomRight.x),
                     grid.viewSpan(viewTopLeft.y, viewBottomRight.y),
                     [this](std::size_t first, std::size_t last) { terrain.addRun(first, last); });

@@ -76,7 +76,8 @@ bool Game::openWindow(const char* name) {
     window = openFullScreenWindow(name);
     if (window == nullptr) {
         glfwTerminate();
-        return startFailed("Failed to create GLFW window");
+        startFailed("Failed to create GLFW window");
+        return startFailed(lastGlfwError.c_str());
     }
     glfwMakeContextCurrent(window);
     glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);
@@ -167,9 +168,10 @@ void Game::handleEvents(float dt) {
 }
 
 void Game::render(float dt) {
-    setView(backdropCameraOffset(player->Position, player->Size, scrWidth, scrHeight));
-    background->drawBackground(*renderer, dt);
+    const glm::vec2 sky = backdropCameraOffset(player->Position, player->Size, scrWidth, scrHeight);
     const glm::vec2 camera = mainCameraOffset(player->Position, player->Size, scrWidth, scrHeight);
+    setView(sky);
+    background->drawBackground(*renderer, dt, SkyView{sky, {scrWidth, scrHeight}, world, camera});
     setView(camera);
     player->drawPlayer(*renderer);
     // Terrain vertices are already in world units.

@@ -83,10 +83,10 @@ void collisionPass(Player*& player, Enemy*& enemy, const World& world) {
     // for up front are all the pass can need; and each response changes only its
     // own character, so the player's blocks before the enemy's is the same as
     // taking both per block.
-    world.grid.forEachTouching(player->playerBody,
-                               [&](std::size_t i) { calcCollision(player, world.objects[i]); });
-    world.grid.forEachTouching(enemy->EnemyBody,
-                               [&](std::size_t i) { calcCollisionE(enemy, world.objects[i]); });
+    world.forEachTouching(player->playerBody,
+                          [&](std::size_t i) { calcCollision(player, world.objects[i]); });
+    world.forEachTouching(enemy->EnemyBody,
+                          [&](std::size_t i) { calcCollisionE(enemy, world.objects[i]); });
 }
 
 void stepSimulation(const KeyState& keys, float dt, Player*& player, Enemy*& enemy,
@@ -113,6 +113,10 @@ int subStepCount(float frameDt) {
 
 void simulateFrame(const KeyState& keys, float frameDt, Player*& player, Enemy*& enemy,
                    const World& world) {
-    const int n = subStepCount(frameDt);
-    for (int i = 0; i < n; ++i) stepSimulation(keys, frameDt / float(n), player, enemy, world);
+    // A longer frame (inf too) is simulated as the cap, as frameTime would give it.
+    // A NaN frame runs no step: one step of NaN seconds would make every
+    // position and speed NaN for good, while skipping it loses one frame.
+    const float dt = std::isnan(frameDt) ? frameDt : std::min(frameDt, kFrameTimeCap);
+    const int n = subStepCount(dt);
+    for (int i = 0; i < n; ++i) stepSimulation(keys, dt / float(n), player, enemy, world);
 }

@@ -14,14 +14,14 @@ QuadBatch::QuadBatch() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), (void*)0);
-    // Bound while the vertex array is, so the array keeps it and a draw needs no rebind.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     glBindVertexArray(0);
 }
 
 void QuadBatch::upload(const std::vector<GLfloat>& vertices) {
     quads = vertices.size() / 16;
+    // Any quad made since may have bound its own element buffer into the array.
     glBindVertexArray(vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GLfloat)),
                  vertices.data(), GL_STATIC_DRAW);
@@ -52,6 +52,8 @@ void QuadBatch::draw(const Texture& texture) {
     if (!counts.empty()) {
         texture.bind();
         glBindVertexArray(vao);
+        // Every draw binds it again: a quad made while the array was bound takes its place.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
         glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
                             GLsizei(counts.size()));
     }

@@ -7,7 +7,7 @@ Texture::Texture()
       Image_Format(GL_RGBA),
       Wrap_S(GL_REPEAT),
       Wrap_T(GL_REPEAT),
-      Filter_Min(GL_LINEAR),
+      Filter_Min(GL_NEAREST),
       Filter_Mag(GL_NEAREST) {
     glGenTextures(1, &ID);
 }

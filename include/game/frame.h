@@ -11,7 +11,11 @@ float frameTime(float& oldTime);
 // Sets the sky colour and clears the colour buffer to it.
 void clearToSky();
 
-// One frame: simulate, clear to the sky, draw the scene and the panel, present.
+// One frame up to presenting it: simulate, clear to the sky, draw the scene
+// fitted to the framebuffer, then the panel over it.
+void drawFrame(Game& game, float deltaTime);
+
+// One frame: drawFrame, then present it and gather input events.
 void runFrame(Game& game, float deltaTime);
 
 // Releases the panel's OpenGL 3 and GLFW backends, the panel, the window and

@@ -1,7 +1,8 @@
 #pragma once
 // Owns the window, its GL 3.3 core context, the panel library and the scene.
-// The constructor opens a full-screen window on the primary monitor and starts
-// the panel; ok() tells whether all of that succeeded (a failure has already
+// The constructor opens a full-screen window on the primary monitor at the
+// monitor's own video mode (the world view stays scrWidth x scrHeight units,
+// fitted to the window by screen) and starts the panel; ok() tells whether all of that succeeded (a failure has already
 // printed its line, GLFW's own error description under it when GLFW itself
 // would not start, and left no window and GLFW shut down). init() then builds
 // the scene once, and each frame runs handleEvents, render and renderImgui in
@@ -15,6 +16,9 @@
 
 #include "background.h"
 #include "enemy.h"
+#include "game/panelFit.h"
+#include "game/screen.h"
+#include "game/windowMode.h"
 #include "logic/spriteRenderer.h"
 #include "object.h"
 #include "player.h"
@@ -33,6 +37,10 @@ public:
     GLFWwindow* window;
     float scrWidth;
     float scrHeight;
+    // The picture of scrWidth x scrHeight units, fitted to the framebuffer.
+    Screen screen;
+    WindowMode windowMode;
+    PanelFit panelFit;
 
     Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name);
     ~Game();
@@ -46,8 +54,9 @@ public:
     // The tuning panel: sliders bound straight to the player's fields and the
     // averaged frame time.
     void renderImgui();
-    // Keys, read once (Escape closes the window), and dt seconds of simulation
-    // in steps of at most 1/120 s (simulateFrame).
+    // A window switch asked for by F11 or Alt+Enter, keys, read once (Escape
+    // closes the window), and dt seconds of simulation in steps of at most
+    // 1/120 s (simulateFrame).
     void handleEvents(float dt);
     // The clouds under the slow parallax camera (they drift by dt), then the
     // player and the terrain on screen under the camera that follows the player.
@@ -60,6 +69,8 @@ private:
     bool openWindow(const char* name);
     bool loadGL();
     void startPanel();
+    // The panel's scale and place from the picture's, in window coordinates.
+    void fitPanel();
     // Writes the view of a camera whose offset lies at the screen's top-left.
     void setView(glm::vec2 offset);
 };

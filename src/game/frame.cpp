@@ -19,13 +19,20 @@ void clearToSky() {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void runFrame(Game& game, float deltaTime) {
+void drawFrame(Game& game, float deltaTime) {
     game.handleEvents(deltaTime);
+    game.screen.beginScene(game.getWindow());
     // One clear to the sky: nothing the game draws tests or writes depth, so
     // clearing the depth buffer too would only cost a pass over it.
     clearToSky();
     game.render(deltaTime);
+    // The panel goes over the fitted picture at the framebuffer's own resolution.
+    game.screen.present();
     game.renderImgui();
+}
+
+void runFrame(Game& game, float deltaTime) {
+    drawFrame(game, deltaTime);
     glfwSwapBuffers(game.getWindow());
     glfwPollEvents();
 }

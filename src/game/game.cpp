@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -17,7 +18,8 @@ namespace {
 const float backgroundHorizontalDelay = 5.0f;
 const float backgroundVerticalDelay = 20.0f;
 const float mainCameraDrop = 250.0f;
-const float panelWidth = 520.0f;  // first-use width of the tuning panel
+const float panelWidth = 520.0f;  // first-use width of the tuning panel at 1920 x 1080
+const ImVec2 panelPlace(60.0f, 60.0f);  // the library's own first place for a window
 
 // A start-up failure: one line, flushed before the program stops.
 bool startFailed(const char* line) {
@@ -50,8 +52,12 @@ Game::Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name)
       pos(0.0f),
       window(nullptr),
       scrWidth(float(SCR_WIDTH)),
-      scrHeight(float(SCR_HEIGHT)) {
-    if (openWindow(name) && loadGL()) startPanel();
+      scrHeight(float(SCR_HEIGHT)),
+      screen(int(SCR_WIDTH), int(SCR_HEIGHT)) {
+    if (openWindow(name) && loadGL()) {
+        startPanel();
+        windowMode.watchKeys(window);
+    }
 }
 
 Game::~Game() {}
@@ -67,8 +73,7 @@ bool Game::openWindow(const char* name) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    window = glfwCreateWindow(int(scrWidth), int(scrHeight), name, glfwGetPrimaryMonitor(),
-                              NULL);
+    window = openFullScreenWindow(name);
     if (window == nullptr) {
         glfwTerminate();
         startFailed("Failed to create GLFW window");
@@ -115,11 +120,13 @@ void Game::init() {
 void Game::renderImgui() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    fitPanel();
     ImGui::NewFrame();
     // Sliders take 65 % of the width, so the longest label needs this much;
-    // the height fits the rows. A saved layout (imgui.ini) still wins.
-    ImGui::SetNextWindowSize(ImVec2(panelWidth, 0.0f), ImGuiCond_FirstUseEver);
+    // the height fits the rows.
+    panelFit.placeNextWindow(panelPlace, ImVec2(panelWidth, 0.0f));
     ImGui::Begin("quarrydelve", nullptr, 0);
+    panelFit.remember();
     ImGui::Text("Very nice game info window hmhmhmh tetyeysyessss");
     // Both position sliders show "Height"; the hidden suffix keeps them apart.
     const Slider sliders[] = {
@@ -143,7 +150,18 @@ void Game::renderImgui() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+void Game::fitPanel() {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    const Letterbox picture = fitPicture(width, height, int(scrWidth), int(scrHeight));
+    // The panel counts in window coordinates, which may differ from pixels.
+    const float toWindow = width > 0 ? ImGui::GetIO().DisplaySize.x / float(width) : 1.0f;
+    const float scale = std::min(picture.width / scrWidth, picture.height / scrHeight);
+    panelFit.fit(ImVec2(picture.x * toWindow, picture.y * toWindow), scale * toWindow);
+}
+
 void Game::handleEvents(float dt) {
+    windowMode.applyRequest(window);
     KeyState keys = readKeys(window);
     if (keys.escape) glfwSetWindowShouldClose(window, 1);
     simulateFrame(keys, dt, player, enemy, *world);

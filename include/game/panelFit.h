@@ -1,0 +1,40 @@
+#pragma once
+// Keeps the tuning panel the same share of the picture at every screen size:
+// its font and every size of its style follow the picture's scale (1 at
+// 1920 x 1080, where the library's defaults stay untouched), and when the
+// picture moves or its scale changes (a window switch or resize) the panel
+// keeps its place and width relative to the picture, its height fitting the
+// rescaled rows. The panel is drawn at the framebuffer's own resolution, so
+// the library's mouse coordinates hit it exactly. Needs the panel library and
+// its OpenGL 3 backend started.
+
+#include <imgui.h>
+
+class PanelFit {
+public:
+    // Below this the font gets too small to read; smaller windows crop instead.
+    static constexpr float minimumScale = 0.6f;
+
+    // Before ImGui::NewFrame: the picture's top-left and scale in the panel's
+    // own (window) coordinates. Rebuilds the font and the style when the scale
+    // changed; an empty picture (a minimised window) changes nothing.
+    void fit(ImVec2 pictureOrigin, float pictureScale);
+    // After ImGui::NewFrame, before the panel's Begin: its first-use place and
+    // size (width, height at scale 1; a height of 0 fits the contents), or its
+    // place and width following the picture after it moved or rescaled.
+    void placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize);
+    // Between the panel's Begin and End: remembers its place and size.
+    void remember();
+
+private:
+    float current = 1.0f;
+    ImVec2 origin{0.0f, 0.0f};
+    // The picture moved or rescaled since the last frame: from where, by how much.
+    bool moved = false;
+    ImVec2 movedFrom{0.0f, 0.0f};
+    float movedBy = 1.0f;
+    bool seen = false;  // the panel has been drawn once
+    ImVec2 position{0.0f, 0.0f}, size{0.0f, 0.0f};
+
+    void rebuildFontAndStyle();
+};

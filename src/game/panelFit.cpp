@@ -1,0 +1,77 @@
+#include "game/panelFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui_internal.h>
+
+namespace {
+
+const float defaultFontPixels = 13.0f;  // the library's own font at scale 1
+
+}  // namespace
+
+void PanelFit::fit(ImVec2 pictureOrigin, float pictureScale) {
+    if (!(pictureScale > 0.0f)) return;
+    const float wanted = std::max(pictureScale, minimumScale);
+    const bool rescaled = std::fabs(wanted - current) > 1e-4f;
+    if (rescaled || pictureOrigin.x != origin.x || pictureOrigin.y != origin.y) {
+        moved = true;
+        movedFrom = origin;
+        movedBy = wanted / current;
+    }
+    origin = pictureOrigin;
+    if (!rescaled) return;
+    current = wanted;
+    rebuildFontAndStyle();
+}
+
+void PanelFit::rebuildFontAndStyle() {
+    ImGuiIO& io = ImGui::GetIO();
+    // The backend uploads the atlas on its first frame; after that it is redone here.
+    const bool uploaded = io.Fonts->TexID != nullptr;
+    if (uploaded) ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts->Clear();
+    ImFontConfig font;
+    font.SizePixels = defaultFontPixels * current;
+    io.Fonts->AddFontDefault(&font);
+    if (uploaded) ImGui_ImplOpenGL3_CreateFontsTexture();
+    ImGuiStyle base;
+    ImGui::StyleColorsDark(&base);
+    ImGuiStyle style = base;
+    style.ScaleAllSizes(current);
+    // The library rounds these down to whole pixels; unrounded, the rows shrink
+    // as evenly as the font does (the library still puts each row on a whole pixel).
+    for (ImVec2 ImGuiStyle::*spacing : {&ImGuiStyle::WindowPadding, &ImGuiStyle::FramePadding,
+                                        &ImGuiStyle::ItemSpacing, &ImGuiStyle::ItemInnerSpacing})
+        style.*spacing = ImVec2((base.*spacing).x * current, (base.*spacing).y * current);
+    ImGui::GetStyle() = style;
+}
+
+void PanelFit::placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize) {
+    const bool follow = seen && moved;
+    moved = false;
+    if (follow) {
+        ImGui::SetNextWindowPos(ImVec2(origin.x + (position.x - movedFrom.x) * movedBy,
+                                       origin.y + (position.y - movedFrom.y) * movedBy),
+                                ImGuiCond_Always);
+        // The height fits the rescaled rows again (the remembered one may be a
+        // first frame's, before the rows were laid out).
+        if (movedBy != 1.0f)
+            ImGui::SetNextWindowSize(ImVec2(size.x * movedBy, 0.0f), ImGuiCond_Always);
+        return;
+    }
+    // A saved layout (imgui.ini) still wins over the first-use place and size.
+    ImGui::SetNextWindowPos(ImVec2(origin.x + firstUsePosition.x * current,
+                                   origin.y + firstUsePosition.y * current),
+                            ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(firstUseSize.x * current, firstUseSize.y * current),
+                             ImGuiCond_FirstUseEver);
+}
+
+void PanelFit::remember() {
+    seen = true;
+    position = ImGui::GetWindowPos();
+    size = ImGui::GetCurrentWindow()->SizeFull;  // its open size, even while collapsed
+}

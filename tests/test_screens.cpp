@@ -599,6 +599,56 @@ TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     shutDown(game);
 }
 
+// A layout file saved on another picture comes back scaled and moved with the
+// picture: one from 1920 x 1080 (no picture section, as every earlier layout
+// file) shown on a laptop, and one saved in a 1280 x 720 window shown full
+// screen at 1920 x 1080; then the file written keeps the picture it was laid on.
+TEST(SavedLayoutTest, APanelSavedOnAnotherPictureKeepsItsShareOfThisOne) {
+    struct LayoutCase {
+        const char* name;
+        int screenWidth, screenHeight;
+        const char* saved;
+        float expectedX, expectedY, expectedWidth;
+    };
+    const float laptop = 1365.0f / W;
+    const LayoutCase cases[] = {
+        {"saved at 1920 x 1080, shown at 1366 x 768", 1366, 768,
+         "[Window][quarrydelve]\nPos=100,200\nSize=520,272\nCollapsed=0\n",
+         100 * laptop, 200 * laptop, 520 * laptop},
+        {"saved in a 1280 x 720 window, shown at 1920 x 1080", 1920, 1080,
+         "[Window][quarrydelve]\nPos=40,40\nSize=347,181\nCollapsed=0\n\n"
+         "[quarrydelvePicture][Picture]\nScale=0.666667\nOrigin=0.0,0.0\n",
+         60, 60, 520.5f},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateScreen screen(c.screenWidth, c.screenHeight);
+        ASSERT_TRUE(screen.up());
+        Game game(W, H, "Game");
+        ASSERT_TRUE(game.ok());
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui::LoadIniSettingsFromMemory(c.saved);
+        testing::internal::CaptureStdout();
+        game.init();
+        testing::internal::GetCapturedStdout();
+        for (int i = 0; i < 3; ++i) runFrame(game, 0.0f);
+        const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_NEAR(panel->Pos.x, c.expectedX, 1.5f);
+        EXPECT_NEAR(panel->Pos.y, c.expectedY, 1.5f);
+        EXPECT_NEAR(panel->Size.x, c.expectedWidth, 1.5f);
+        EXPECT_LE(panel->DC.CursorMaxPos.x, panel->InnerClipRect.Max.x) << "a label is cut off";
+        const std::string written = ImGui::SaveIniSettingsToMemory();
+        const float scale = float(game.screen.picture().width) / W;
+        char picture[64];
+        std::snprintf(picture, sizeof picture, "Scale=%.6f\n", scale);
+        EXPECT_NE(written.find(std::string("[quarrydelvePicture][Picture]\n") + picture),
+                  std::string::npos)
+            << written;
+        shutDown(game);
+    }
+}
+
 }  // namespace
 
 // Fits are pure arithmetic: a table of framebuffers, odd ones included.

@@ -5,8 +5,11 @@
 // picture moves or its scale changes (a window switch or resize) the panel
 // keeps its place and width relative to the picture, its height fitting the
 // rescaled rows. The panel is drawn at the framebuffer's own resolution, so
-// the library's mouse coordinates hit it exactly. Needs the panel library and
-// its OpenGL 3 backend started.
+// the library's mouse coordinates hit it exactly. The layout file keeps the
+// picture's scale and place beside the panel's, so a layout saved at another
+// size (a window, another screen) comes back moved and scaled with the
+// picture, as a switch would move it; a file without them was saved at
+// 1920 x 1080. Needs the panel library and its OpenGL 3 backend started.
 
 #include <imgui.h>
 
@@ -19,6 +22,9 @@ public:
     // own (window) coordinates. Rebuilds the font and the style when the scale
     // changed; an empty picture (a minimised window) changes nothing.
     void fit(ImVec2 pictureOrigin, float pictureScale);
+    // Once, before the first frame: keeps the picture's scale and place in the
+    // layout file, for the panel of this title.
+    void keepInLayoutFile(const char* panelTitle);
     // After ImGui::NewFrame, before the panel's Begin: its first-use place and
     // size (width, height at scale 1; a height of 0 fits the contents), or its
     // place and width following the picture after it moved or rescaled.
@@ -35,6 +41,12 @@ private:
     float movedBy = 1.0f;
     bool seen = false;  // the panel has been drawn once
     ImVec2 position{0.0f, 0.0f}, size{0.0f, 0.0f};
+    // The panel's title, and the picture's scale and place its saved layout was laid at.
+    const char* title = nullptr;
+    float savedScale = 1.0f;
+    ImVec2 savedOrigin{0.0f, 0.0f};
 
     void rebuildFontAndStyle();
+    // On the first frame: a saved layout is followed from where it was saved.
+    void adoptSavedLayout();
 };

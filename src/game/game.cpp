@@ -18,6 +18,7 @@ namespace {
 const float backgroundHorizontalDelay = 5.0f;
 const float backgroundVerticalDelay = 20.0f;
 const float mainCameraDrop = 250.0f;
+const char* const panelTitle = "quarrydelve";
 const float panelWidth = 520.0f;  // first-use width of the tuning panel at 1920 x 1080
 const ImVec2 panelPlace(60.0f, 60.0f);  // the library's own first place for a window
 
@@ -96,6 +97,7 @@ void Game::startPanel() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::StyleColorsDark();
+    panelFit.keepInLayoutFile(panelTitle);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     // The sprite shader's own GLSL version, which every 3.3 core context accepts.
     ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -125,7 +127,7 @@ void Game::renderImgui() {
     // Sliders take 65 % of the width, so the longest label needs this much;
     // the height fits the rows.
     panelFit.placeNextWindow(panelPlace, ImVec2(panelWidth, 0.0f));
-    ImGui::Begin("quarrydelve", nullptr, 0);
+    ImGui::Begin(panelTitle, nullptr, 0);
     panelFit.remember();
     ImGui::Text("Very nice game info window hmhmhmh tetyeysyessss");
     // Both position sliders show "Height"; the hidden suffix keeps them apart.

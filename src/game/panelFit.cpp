@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui_internal.h>
@@ -10,7 +11,35 @@ namespace {
 
 const float defaultFontPixels = 13.0f;  // the library's own font at scale 1
 
+// The layout file's section for the picture the panel was laid out on.
+const char* const kPictureSection = "quarrydelvePicture";
+
+void* openPictureEntry(ImGuiContext*, ImGuiSettingsHandler* handler, const char* /*name*/) {
+    return handler->UserData;
+}
+
 }  // namespace
+
+void PanelFit::keepInLayoutFile(const char* panelTitle) {
+    title = panelTitle;
+    ImGuiSettingsHandler handler;
+    handler.TypeName = kPictureSection;
+    handler.TypeHash = ImHashStr(kPictureSection);
+    handler.ReadOpenFn = openPictureEntry;
+    handler.ReadLineFn = [](ImGuiContext*, ImGuiSettingsHandler*, void* entry, const char* line) {
+        PanelFit& fit = *static_cast<PanelFit*>(entry);
+        float scale = 0.0f, x = 0.0f, y = 0.0f;
+        if (std::sscanf(line, "Scale=%f", &scale) == 1 && scale > 0.0f) fit.savedScale = scale;
+        if (std::sscanf(line, "Origin=%f,%f", &x, &y) == 2) fit.savedOrigin = ImVec2(x, y);
+    };
+    handler.WriteAllFn = [](ImGuiContext*, ImGuiSettingsHandler* handler, ImGuiTextBuffer* out) {
+        const PanelFit& fit = *static_cast<const PanelFit*>(handler->UserData);
+        out->appendf("[%s][Picture]\nScale=%.6f\nOrigin=%.1f,%.1f\n\n", kPictureSection,
+                     fit.current, fit.origin.x, fit.origin.y);
+    };
+    handler.UserData = this;
+    ImGui::GetCurrentContext()->SettingsHandlers.push_back(handler);
+}
 
 void PanelFit::fit(ImVec2 pictureOrigin, float pictureScale) {
     if (!(pictureScale > 0.0f)) return;
@@ -49,7 +78,20 @@ void PanelFit::rebuildFontAndStyle() {
     ImGui::GetStyle() = style;
 }
 
+void PanelFit::adoptSavedLayout() {
+    if (seen || title == nullptr) return;
+    const ImGuiWindowSettings* saved = ImGui::FindWindowSettings(ImHashStr(title));
+    if (saved == nullptr) return;
+    seen = true;
+    position = ImVec2(saved->Pos.x, saved->Pos.y);
+    size = ImVec2(saved->Size.x, saved->Size.y);
+    moved = true;
+    movedFrom = savedOrigin;
+    movedBy = current / savedScale;
+}
+
 void PanelFit::placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize) {
+    adoptSavedLayout();
     const bool follow = seen && moved;
     moved = false;
     if (follow) {

@@ -20,6 +20,7 @@
 #include "game/simulation.h"
 #include "support/characters.h"
 #include "support/gl_context.h"
+#include "support/odd_sizes.h"
 #include "support/scratch.h"
 
 namespace {
@@ -254,20 +255,9 @@ Area aroundCorners(const World& world) {
 }
 
 TEST_F(BroadPhaseTest, OddBlockSizesMatchThePlainPass) {
-    const float big = 3e38f;
-    struct Size {
-        const char* name;
-        glm::vec2 size;
-    };
-    const Size sizes[] = {
-        {"zero", {0, 0}},           {"zero height", {32, 0}},   {"negative", {-32, -32}},
-        {"negative width", {-32, 32}}, {"tiny", {1e-40f, 1e-40f}}, {"huge", {1e30f, 1e30f}},
-        {"near the largest float", {big, big}}, {"infinite", {kInf, kInf}},
-        {"NaN", {kNaN, kNaN}},
-    };
     std::mt19937 maps(29);
     const std::string text = randomMap(maps);
-    for (const Size& b : sizes) {
+    for (const OddSize& b : kOddBlockSizes) {
         SCOPED_TRACE(b.name);
         const World world(scratchFile("odd.txt", text).c_str(), b.size);
         RandomPlay play(300);

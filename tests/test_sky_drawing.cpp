@@ -27,20 +27,6 @@ const glm::vec2 kScreen(W, H);
 const Rgba kSky = {89, 178, 255, 255};
 const char* const kCloudFile = "../art/background/CloudsBDayZorvellin.png";
 
-// The whole target, bottom row first as GL reads it.
-std::vector<unsigned char> readAll() {
-    std::vector<unsigned char> pixels(std::size_t(W) * H * 4);
-    glFinish();
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-long differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    long differ = 0;
-    for (std::size_t i = 0; i < a.size(); i += 4) differ += !std::equal(&a[i], &a[i] + 4, &b[i]);
-    return differ;
-}
-
 // Where the camera stands: the player's top-left corner.
 struct Place {
     glm::vec2 player;
@@ -104,7 +90,7 @@ protected:
         shader.SetMatrix4("view", cameraView(skyCamera(at)));
         sky->drawBackground(renderer, 0.0f, SkyView{skyCamera(at), kScreen, level, mainCamera(at)});
         drawTerrain(at);
-        return readAll();
+        return readFramebuffer(W, H);
     }
 
     // Holds both ways against each other for cloud seeds 1 to seeds, at the
@@ -137,7 +123,7 @@ protected:
                 sky->forEachShownCopy(SkyView{skyCamera(at), kScreen, level, mainCamera(at)},
                                       [&](const Cloud&, float) { ++drawn; });
                 const std::vector<unsigned char> expected = plainly(at);
-                ASSERT_EQ(differing(expected, asTheGameDraws(at)), 0) << "pixels differ";
+                ASSERT_EQ(differingPixels(expected, asTheGameDraws(at)), 0) << "pixels differ";
             }
         }
     }
@@ -158,7 +144,7 @@ protected:
             cloud.Sprite = shared;
         }
         drawTerrain(at);
-        return readAll();
+        return readFramebuffer(W, H);
     }
 };
 
@@ -239,7 +225,7 @@ TEST_F(SkyDrawingTest, NearestMinificationDrawsWhatLinearDid) {
         shader.SetMatrix4("view", cameraView(mainCamera(at)));
         renderer.DrawSprite(player->Sprite, at, player->spriteSheet->getUVs(frame), player->Size, 0);
         drawTerrain(at);
-        return readAll();
+        return readFramebuffer(W, H);
     };
     std::mt19937 random(11);
     std::uniform_real_distribution<float> across(-500, levelMax().x + 500), down(-500, levelMax().y);
@@ -250,7 +236,7 @@ TEST_F(SkyDrawingTest, NearestMinificationDrawsWhatLinearDid) {
         const int frame = frames(random);
         SCOPED_TRACE("player at " + std::to_string(at.x) + ", " + std::to_string(at.y));
         const std::vector<unsigned char> linear = scene(at, GL_LINEAR, frame);
-        ASSERT_EQ(differing(linear, scene(at, GL_NEAREST, frame)), 0);
+        ASSERT_EQ(differingPixels(linear, scene(at, GL_NEAREST, frame)), 0);
     }
 }
 

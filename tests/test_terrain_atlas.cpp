@@ -23,13 +23,6 @@ namespace {
 const int W = 1920, H = 1080;
 const Rgba kSky = {89, 178, 255, 255};
 
-std::vector<unsigned char> readAll() {
-    std::vector<unsigned char> pixels(std::size_t(W) * H * 4);
-    glFinish();
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 // A sheet of 10 x 10 tiles of 8 x 8 texels, each texel its own colour (red and
 // green from the tile, blue from the texel in it), and one see-through texel
 // per tile so what lies under a block shows through it.
@@ -83,7 +76,7 @@ protected:
             if (to.x >= -64 && to.y >= -64 && from.x <= W + 64 && from.y <= H + 64)
                 block->drawObject(renderer);
         }
-        return readAll();
+        return readFramebuffer(W, H);
     }
 
     // The world's drawing, from the atlas when it takes the view (drew), else the plain one.
@@ -91,7 +84,7 @@ protected:
         startFrame(camera);
         drew = world.atlas.draw(camera, camera + glm::vec2(W, H), world.terrain, world.Sprite);
         if (!drew) world.drawWorld(renderer, camera, camera + glm::vec2(W, H));
-        return readAll();
+        return readFramebuffer(W, H);
     }
 
     struct Outcome {

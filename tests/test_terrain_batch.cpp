@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "logic/resourceManager.h"
 #include "support/gl_context.h"
+#include "support/odd_sizes.h"
 #include "support/scratch.h"
 #include "world.h"
 
@@ -23,21 +24,6 @@ namespace {
 
 const int W = 1920, H = 1080;
 const Rgba kSky = {89, 178, 255, 255};
-
-// The whole target, bottom row first as GL reads it.
-std::vector<unsigned char> readAll() {
-    std::vector<unsigned char> pixels(std::size_t(W) * H * 4);
-    glFinish();
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-// Pixels that differ between two read-backs.
-long unlike(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    long differ = 0;
-    for (std::size_t i = 0; i < a.size(); i += 4) differ += !std::equal(&a[i], &a[i] + 4, &b[i]);
-    return differ;
-}
 
 // A read-back of bytes bytes of sky.
 std::vector<unsigned char> sky(std::size_t bytes) {
@@ -80,15 +66,15 @@ protected:
             world.drawWorld(renderer, camera, camera + glm::vec2(W, H));
         else
             world.drawWorld(renderer);
-        return readAll();
+        return readFramebuffer(W, H);
     }
 
     // Pixels that differ between every block drawn in turn and way; sets
     // covered to the pixels that are not sky.
     long differing(World& world, glm::vec2 camera, long& covered, Way way = Way::view) {
         const std::vector<unsigned char> expected = drawn(world, camera, Way::eachBlock);
-        covered = unlike(expected, sky(expected.size()));
-        return unlike(expected, drawn(world, camera, way));
+        covered = differingPixels(expected, sky(expected.size()));
+        return differingPixels(expected, drawn(world, camera, way));
     }
 };
 
@@ -131,13 +117,13 @@ TEST_F(TerrainBatchTest, AQuadMadeBetweenTwoDrawsLeavesTheTerrainWhole) {
     World world("../terrainFile/terrain.txt", {32, 32});
     const glm::vec2 start = mainCameraOffset({900, 1500}, {192, 192}, W, H);
     const std::vector<unsigned char> before = drawn(world, start, TerrainBatchTest::Way::view);
-    ASSERT_GT(unlike(before, sky(before.size())), 0) << "the view shows the terrain";
+    ASSERT_GT(differingPixels(before, sky(before.size())), 0) << "the view shows the terrain";
     // The last block lies far right of the view: its first draw makes its
     // quad while the batch's vertex array is still bound, and shows nothing here.
     Object* farBlock = world.objects.back();
     ASSERT_EQ(farBlock->quadVAO, 0u) << "a block never drawn";
     farBlock->drawObject(renderer);
-    EXPECT_EQ(unlike(drawn(world, start, TerrainBatchTest::Way::view), before), 0);
+    EXPECT_EQ(differingPixels(drawn(world, start, TerrainBatchTest::Way::view), before), 0);
 }
 
 // A sheet of 10 x 10 tiles of 8 x 8 texels, each texel its own colour: red
@@ -185,21 +171,10 @@ TEST_F(TerrainBatchTest, RandomMapKeepsTheOverlapOrderAndTheViewsEdges) {
 }
 
 TEST_F(TerrainBatchTest, OddBlockSizesDrawAsEveryBlockInTurn) {
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Size {
-        const char* name;
-        glm::vec2 size;
-    };
-    const Size sizes[] = {
-        {"zero", {0, 0}},         {"zero height", {32, 0}},       {"negative", {-32, -32}},
-        {"negative width", {-32, 32}}, {"tiny", {1e-40f, 1e-40f}}, {"huge", {1e30f, 1e30f}},
-        {"near the largest float", {3e38f, 3e38f}}, {"infinite", {inf, inf}}, {"NaN", {nan, nan}},
-    };
     std::mt19937 rng(5);
     const std::string map = randomMap(rng, 20, 40);
     long shown = 0;
-    for (const Size& b : sizes) {
+    for (const OddSize& b : kOddBlockSizes) {
         SCOPED_TRACE(b.name);
         World world(scratchFile("odd.txt", map).c_str(), b.size);
         useDistinctSheet(world);

@@ -1,5 +1,6 @@
 #include "support/gl_context.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <vector>
@@ -60,6 +61,19 @@ Rgba OffscreenTarget::pixel(int x, int y) const {
     // GL counts rows from the bottom; the game's screen counts them from the top.
     glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     return out;
+}
+
+std::vector<unsigned char> readFramebuffer(int width, int height) {
+    std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
+    glFinish();
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+long differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    long differ = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4) differ += !std::equal(&a[i], &a[i] + 4, &b[i]);
+    return differ;
 }
 
 Shader useSpriteShader(int width, int height, const glm::mat4& view) {

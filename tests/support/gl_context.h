@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
@@ -44,6 +45,13 @@ private:
 // puts it in use with "image" on unit 0, a top-left-origin orthographic
 // projection of width x height and the given view.
 Shader useSpriteShader(int width, int height, const glm::mat4& view = glm::mat4(1.0f));
+
+// The bound framebuffer's width x height pixels as RGBA bytes, bottom row
+// first as GL reads them, once every draw has finished.
+std::vector<unsigned char> readFramebuffer(int width, int height);
+
+// How many pixels differ between two read-backs of one size.
+long differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
 
 // Uploads a width x height texture of RGBA pixels given row by row from the top.
 Texture makeTexture(int width, int height, const Rgba* pixels);

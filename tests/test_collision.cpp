@@ -288,25 +288,21 @@ TEST_F(FaceTest, LoneBlocksAndOpenFacesRespondAsThePlainRuleBitForBit) {
         Object* block = blocks[random() % blocks.size()];
         const c2AABB box = boxNear(*block);
         const bool open = (block->coveredFaces & faceHit(box, *block)) == 0;
-        if (trial % 2 == 0) {
-            scramble(player);
-            player.playerBody = box;
-            Player mended = player, plain = player;
-            Player* p = &mended;
-            calcCollision(p, block);
+        // The mended response and the plain rule on copies of one character.
+        auto differences = [&](auto& character, c2AABB& body, auto respond) {
+            scramble(character);
+            body = box;
+            auto mended = character, plain = character;
+            auto* moved = &mended;
+            respond(moved, block);
             plainResponse(plain, box, *block);
-            if (open) ASSERT_EQ(differingFields(mended, plain), "") << "trial " << trial;
-            passedOn += !open && differingFields(mended, plain) != "";
-        } else {
-            scramble(enemy);
-            enemy.EnemyBody = box;
-            Enemy mended = enemy, plain = enemy;
-            Enemy* e = &mended;
-            calcCollisionE(e, block);
-            plainResponse(plain, box, *block);
-            if (open) ASSERT_EQ(differingFields(mended, plain), "") << "trial " << trial;
-            passedOn += !open && differingFields(mended, plain) != "";
-        }
+            return differingFields(mended, plain);
+        };
+        const std::string differ = trial % 2 == 0
+                                       ? differences(player, player.playerBody, calcCollision)
+                                       : differences(enemy, enemy.EnemyBody, calcCollisionE);
+        if (open) ASSERT_EQ(differ, "") << "trial " << trial;
+        passedOn += !open && differ != "";
         compared += open && faceHit(box, *block) != 0;
     }
     EXPECT_GT(compared, 20000) << "too few contacts on open faces";

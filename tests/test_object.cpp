@@ -66,6 +66,26 @@ TEST_F(ObjectTest, QuadAndBoxCoverTheBlockInWorldUnits) {
     }
 }
 
+// A block makes its quad on its first draw; the index buffer it fills must
+// not replace that of the vertex array another draw left bound.
+TEST_F(ObjectTest, FirstDrawLeavesTheBoundArraysIndexBuffer) {
+    OffscreenTarget target(64, 64);
+    Shader shader = useSpriteShader(64, 64);
+    SpriteRenderer renderer(shader);
+    GLuint otherArray = 0, otherIndices = 0;
+    glGenVertexArrays(1, &otherArray);
+    glGenBuffers(1, &otherIndices);
+    glBindVertexArray(otherArray);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, otherIndices);
+    Object block(Texture(), {0, 0}, {32, 32}, 1);
+    block.drawObject(renderer);
+    glBindVertexArray(otherArray);
+    GLint bound = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), otherIndices);
+    glBindVertexArray(0);
+}
+
 TEST_F(ObjectTest, LargestTypesWrapWithoutOverflow) {
     Object largest(Texture(), {0, 0}, {32, 32}, 2147483647);  // index wraps past INT_MAX
     EXPECT_FLOAT_EQ(largest.spriteUVs.x, -0.9f);

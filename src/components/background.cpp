@@ -52,9 +52,6 @@ Cloud::Cloud(float speed, glm::vec2 pos, glm::vec2 size, int cloudIndex, const T
     GLfloat vertices[16];
     quadVertices(vertices, glm::vec2(0.0f), glm::vec2(1.0f), spriteUVs);
     const GLuint indices[6] = {0, 1, 2, 0, 1, 3};
-    // The set-up binds the element buffer first, which would rebind it in
-    // whichever vertex array is bound (the terrain's, after it drew).
-    glBindVertexArray(0);
     createQuad(quadVAO, VBO, EBO, indices, vertices);
 }
 

@@ -102,8 +102,6 @@ void Screen::makeGLObjects() {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image->ID, 0);
-    // The quad's index buffer must not land in a vertex array left bound by a draw.
-    glBindVertexArray(0);
     GLfloat vertices[16];
     quadVertices(vertices, {-1.0f, 1.0f}, {1.0f, -1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
     createQuad(vao, vbo, ebo, quadIndices, vertices);

@@ -14,6 +14,9 @@ void quadVertices(GLfloat out[16], glm::vec2 topLeft, glm::vec2 bottomRight, glm
 
 void createQuad(GLuint& vao, GLuint& vbo, GLuint& ebo, const GLuint indices[6],
                 const GLfloat* vertices) {
+    // The element buffer is bound before the new array: unbound first, so it
+    // never replaces the index buffer of an array a draw left bound.
+    glBindVertexArray(0);
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ebo);

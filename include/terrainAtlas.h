@@ -89,6 +89,8 @@ private:
     // Reads the sheet's pixels when it is another sheet than the chunks'
     // (dropping them); false when the sheet is not one the atlas can copy.
     bool readSheet(const Texture& sheet);
+    // Drops the chunks and the pixels they were copied from; next is the sheet to come.
+    void forgetSheet(GLuint next);
     // The chunk holding cell (column, row), copied now if it is not at hand.
     std::size_t chunkAt(std::size_t column, std::size_t row);
     // A new texture of the chunk whose first cell is (column, row).

@@ -3,6 +3,8 @@
 // copies share that name, and nothing deletes it on destruction.
 // Every operation, the constructor included, needs a current GL context.
 
+#include <vector>
+
 #include <glad/gl.h>
 
 class Texture {
@@ -28,4 +30,8 @@ public:
 
     // Binds to GL_TEXTURE_2D on the active unit.
     void bind() const;
+
+    // Reads back the Width x Height RGBA pixels (top row first, as uploaded);
+    // leaves GL_TEXTURE_2D unbound afterwards.
+    std::vector<unsigned char> pixels() const;
 };

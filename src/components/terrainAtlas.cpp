@@ -46,10 +46,7 @@ void TerrainAtlas::index(const std::vector<Object*>& blocks, glm::vec2 size) {
     // What an earlier index knew goes, its chunks with it.
     usable = false;
     rows = columns = 0;
-    for (Chunk& chunk : chunks) glDeleteTextures(1, &chunk.texture.ID);
-    chunks.clear();
-    sheetPixels.clear();
-    sheetId = 0;
+    forgetSheet(0);
     blockSize = size;
     if (!(size.x > 0 && size.y > 0 && std::isfinite(size.x) && std::isfinite(size.y))) return;
     // First the map's extent, checking that every block sits on its cell.
@@ -101,12 +98,16 @@ float TerrainAtlas::columnRight(std::size_t column) const {
 
 float TerrainAtlas::rowTop(std::size_t row) const { return blockSize.y * float(row); }
 
-bool TerrainAtlas::readSheet(const Texture& sheet) {
-    if (sheet.ID == sheetId && !sheetPixels.empty()) return true;
+void TerrainAtlas::forgetSheet(GLuint next) {
     for (Chunk& chunk : chunks) glDeleteTextures(1, &chunk.texture.ID);
     chunks.clear();
     sheetPixels.clear();
-    sheetId = sheet.ID;
+    sheetId = next;
+}
+
+bool TerrainAtlas::readSheet(const Texture& sheet) {
+    if (sheet.ID == sheetId && !sheetPixels.empty()) return true;
+    forgetSheet(sheet.ID);
     if (sheet.Width == 0 || sheet.Width % kTileColumns != 0 || sheet.Height % kTileRows != 0)
         return false;
     tileTexels = glm::ivec2(sheet.Width / kTileColumns, sheet.Height / kTileRows);
@@ -117,10 +118,7 @@ bool TerrainAtlas::readSheet(const Texture& sheet) {
     if (sheet.Filter_Mag != GL_NEAREST || magnified.x < 2 || magnified.y < 2 ||
         tileTexels.x > kMostTileTexels || tileTexels.y > kMostTileTexels)
         return false;
-    sheetPixels.resize(std::size_t(sheet.Width) * sheet.Height * 4);
-    sheet.bind();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, sheetPixels.data());
+    sheetPixels = sheet.pixels();
     return true;
 }
 

@@ -22,10 +22,7 @@ void texelRange(float lo, float hi, int& first, int& last) {
 
 // The sheet's alpha channel, row by row from the top.
 std::vector<std::uint8_t> alphaOf(const Texture& sheet) {
-    std::vector<std::uint8_t> rgba(std::size_t(sheet.Width) * sheet.Height * 4);
-    sheet.bind();
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const std::vector<unsigned char> rgba = sheet.pixels();
     std::vector<std::uint8_t> alpha(rgba.size() / 4);
     for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[4 * i + 3];
     return alpha;

@@ -26,3 +26,12 @@ void Texture::generate(GLuint width, GLuint height, unsigned char* data) {
 }
 
 void Texture::bind() const { glBindTexture(GL_TEXTURE_2D, ID); }
+
+std::vector<unsigned char> Texture::pixels() const {
+    std::vector<unsigned char> rgba(std::size_t(Width) * Height * 4);
+    bind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return rgba;
+}

@@ -38,13 +38,7 @@ explorer_on_ground() {
 }
 
 wait_for_explorer_on_ground() {
-  local deadline=$((SECONDS + 30))
-  while [ $SECONDS -lt $deadline ]; do
-    shot "$1"
-    explorer_on_ground "$1" && return
-    sleep 0.3
-  done
-  fail "the explorer never stood on the level's ground"
+  wait_for_shot "$1" "the explorer never stood on the level's ground" explorer_on_ground
 }
 
 # Fingerprint of the unpacked tree: every path with its size and time.

@@ -71,16 +71,22 @@ dominant_colour() {
     sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+)\).*/\1,\2,\3/'
 }
 
-# Waits until the screen shows frames: the sky colour covers most of it.
-wait_for_sky() {
+# Takes screenshots into $1 until "$3 $1" holds, for up to 30 s; else fails with $2.
+wait_for_shot() {
   local deadline=$((SECONDS + 30))
   while [ $SECONDS -lt $deadline ]; do
-    shot "$work/sky.png"
-    [ "$(dominant_colour "$work/sky.png")" = "$SKY" ] && return
+    shot "$1"
+    "$3" "$1" && return
     sleep 0.3
   done
-  fail "the sky colour never filled the screen"
+  fail "$2"
 }
+
+# True when the sky colour covers most of picture $1.
+sky_fills_screen() { [ "$(dominant_colour "$1")" = "$SKY" ]; }
+
+# Waits until the screen shows frames: the sky colour covers most of it.
+wait_for_sky() { wait_for_shot "$work/sky.png" "the sky colour never filled the screen" sky_fills_screen; }
 
 # Holds key $1 for $2 seconds through the X server.
 hold() {

@@ -27,13 +27,7 @@ sky_fills_open_air() {
 
 # Waits until the screen shows frames: the sky fills the open air.
 wait_for_open_sky() {
-  local deadline=$((SECONDS + 30))
-  while [ $SECONDS -lt $deadline ]; do
-    shot "$work/sky.png"
-    sky_fills_open_air "$work/sky.png" && return
-    sleep 0.3
-  done
-  fail "the sky colour never filled the open air"
+  wait_for_shot "$work/sky.png" "the sky colour never filled the open air" sky_fills_open_air
 }
 
 # Differing pixels between the player's place in screenshot $1 (top-left at

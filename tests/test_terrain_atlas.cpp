@@ -68,9 +68,6 @@ protected:
     // The plain drawing: each block that can reach the screen draws itself, in list order.
     std::vector<unsigned char> plain(World& world, glm::vec2 camera) {
         startFrame(camera);
-        // A block makes its quad on its first draw, binding its element buffer
-        // before its own vertex array: let that land on no one's array.
-        glBindVertexArray(0);
         for (Object* block : world.objects) {
             const glm::vec2 from = block->position - camera, to = from + block->size;
             if (to.x >= -64 && to.y >= -64 && from.x <= W + 64 && from.y <= H + 64)

@@ -4,9 +4,12 @@
 A table of small maps in every format and encoding Tiled writes, each of
 which must give the same terrain map, and a table of bad maps, each of which
 must give one line naming the file (and the cell), a failing exit status and
-an untouched output. Then the shipped map: its terrain.txt is exactly its
-conversion, and Tiled's own writer re-saving it as TMX and as JSON changes
-nothing.
+an untouched output. Hostile maps (sizes the game cannot hold, data that
+inflates past its layer, devices and pipes for files) must be refused the
+same way, and levels at the limits still convert: every run has 1 GiB of
+address space and a few seconds. Then the shipped map: its terrain.txt is
+exactly its conversion, and Tiled's own writer re-saving it as TMX and as
+JSON changes nothing.
 
 Run with /usr/bin/python3 from anywhere; ctest runs it.
 """
@@ -15,6 +18,7 @@ import base64
 import gzip
 import json
 import os
+import resource
 import shutil
 import struct
 import subprocess
@@ -311,12 +315,12 @@ BAD = [
     ("a tile two billion cells right of an infinite map's origin",
      {"m.json": json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), chunks=[
          {"x": 2000000000, "y": 0, "width": 2, "height": 1, "data": [0, 5]}])], infinite=True)},
-     "m.json", "m.json", "the tiles reach 2000000002 columns and 1 rows"),
+     "m.json", "m.json", "row 0, column 2000000001: a tile past the 32768 columns"),
     ("a tile a million rows down and a thousand columns right, TMX",
      {"m.tmx": tmx(' <layer id="1" name="terrain" width="4" height="3">\n  <data encoding='
                    '"csv">\n   <chunk x="1000" y="1000000" width="1" height="1">5</chunk>\n'
                    '  </data>\n </layer>\n', infinite=1)},
-     "m.tmx", "m.tmx", "more than the 16777216 cells"),
+     "m.tmx", "m.tmx", "row 1000000, column 1000: a tile past the 32768 rows"),
     ("a layer width of 4.5, JSON",
      {"m.json": json_map([dict(json_layer(G1), width=4.5)])}, "m.json", "m.json",
      "a layer's width is not a whole number: 4.5"),
@@ -353,12 +357,146 @@ BAD = [
                          infinite=True)}, "m.json", "m.json", "row -3, column 1"),
 ]
 
+
+# --- Hostile maps ----------------------------------------------------------
+
+MOST_SIDE, MOST_CELLS = 32768, 1 << 20  # the converter's limits on a level
+
+
+def zeros_zlib(cells, last=0, compression="zlib"):
+    """A layer's base64 data of cells gids, all 0 but the last: small however many."""
+    raw = bytes(4 * (cells - 1)) + struct.pack("<I", last)
+    packed_raw = gzip.compress(raw) if compression == "gzip" else zlib.compress(raw, 9)
+    return base64.b64encode(packed_raw).decode("ascii")
+
+
+def sized_tmx(width, height, data, compression="zlib"):
+    """A finite TMX map of one terrain layer declared width x height."""
+    return tmx(' <layer id="1" name="terrain" width="%d" height="%d">\n  <data encoding='
+               '"base64" compression="%s">%s</data>\n </layer>\n'
+               % (width, height, compression, data))
+
+
+def sized_json(width, height, data):
+    """A finite JSON map of one terrain layer declared width x height, cells given."""
+    return json_map([dict(json_layer(G1), width=width, height=height, data=data)])
+
+
+def one_tile_infinite(row, col):
+    """A small infinite map with one tile, at (row, col)."""
+    return json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), chunks=[
+        {"x": col, "y": row, "width": 1, "height": 1, "data": [5]}])], infinite=True)
+
+
+def chunked(chunks):
+    """An infinite JSON map of the given (x, y, width, height, base64 zlib data) chunks."""
+    return json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), encoding="base64",
+                          compression="zlib",
+                          chunks=[{"x": x, "y": y, "width": w, "height": h, "data": d}
+                                  for x, y, w, h, d in chunks])], infinite=True)
+
+
+def sparse(size):
+    """A file maker: a file of size bytes that takes no disk."""
+    def make(path):
+        with open(path, "wb") as f:
+            f.truncate(size)
+    return make
+
+
+def link_to(target):
+    return lambda path: os.symlink(target, path)
+
+
+BOMB = 100 << 20  # bytes a bomb's data inflates to
+
+
+def tileset_of_size(size):
+    """An external TSX over dirt.png padded with a comment to size bytes."""
+    body = tsx()
+    return body.replace("</tileset>", "<!--%s--></tileset>" % ("x" * (size - len(body) - 7)))
+
+
+# Hostile maps, checked as BAD: (name, {file: contents or maker}, map file, file named, text).
+HOSTILE = [
+    ("a finite layer of -2 x -3 with 6 cells, JSON",
+     {"m.json": sized_json(-2, -3, G1[:6])}, "m.json", "m.json",
+     "layer 'terrain' is -2 x -3 cells; both must be positive"),
+    ("a finite layer of 0 x 3 000 000 with no cells, JSON",
+     {"m.json": sized_json(0, 3000000, [])}, "m.json", "m.json", "is 0 x 3000000 cells"),
+    ("a finite layer of 1 x 30 000 000, zlib",
+     {"m.tmx": sized_tmx(1, 30000000, zeros_zlib(1))}, "m.tmx", "m.tmx",
+     "1 x 30000000 cells, more than the 32768 rows"),
+    ("a finite layer one row past the limit",
+     {"m.tmx": sized_tmx(1, MOST_SIDE + 1, zeros_zlib(MOST_SIDE + 1))}, "m.tmx", "m.tmx",
+     "more than the 32768 rows"),
+    ("a finite layer one column past the limit",
+     {"m.tmx": sized_tmx(MOST_SIDE + 1, 1, zeros_zlib(MOST_SIDE + 1))}, "m.tmx", "m.tmx",
+     "more than the 32768 columns"),
+    ("a finite layer of 1025 x 1024 cells",
+     {"m.tmx": sized_tmx(1025, 1024, zeros_zlib(1025 * 1024))}, "m.tmx", "m.tmx",
+     "more than the 1048576 cells"),
+    ("a tile at row 16 777 215 of a tiny infinite map",
+     {"m.json": one_tile_infinite(16777215, 0)}, "m.json", "m.json",
+     "row 16777215, column 0: a tile past the 32768 rows"),
+    ("a tile at column 32 768 of an infinite map",
+     {"m.json": one_tile_infinite(0, MOST_SIDE)}, "m.json", "m.json",
+     "row 0, column 32768: a tile past the 32768 columns"),
+    ("infinite tiles spanning 1 024 x 1 025 cells",
+     {"m.json": chunked([(1024, 0, 1, 1, zeros_zlib(1, 5)), (0, 1023, 1, 1, zeros_zlib(1, 5))])},
+     "m.json", "m.json", "1024 rows and 1025 columns from the map's origin, more than the 1048576 cells"),
+    ("a 4 x 3 layer whose zlib data inflates to 100 MB",
+     {"m.tmx": sized_tmx(4, 3, zeros_zlib(BOMB // 4))}, "m.tmx", "m.tmx",
+     "layer 'terrain': its zlib data holds more than the 12 cells declared"),
+    ("a 4 x 3 layer whose gzip data inflates to 100 MB",
+     {"m.tmx": sized_tmx(4, 3, zeros_zlib(BOMB // 4, compression="gzip"), "gzip")}, "m.tmx",
+     "m.tmx", "its gzip data holds more than the 12 cells declared"),
+    ("a 16 x 16 chunk whose zlib data inflates to 100 MB",
+     {"m.json": chunked([(0, 0, 16, 16, zeros_zlib(BOMB // 4))])}, "m.json", "m.json",
+     "its zlib data holds more than the 256 cells declared"),
+    ("empty chunks declaring three million cells",
+     {"m.json": chunked([(0, 1024 * k, 1024, 1024, zeros_zlib(1 << 20)) for k in range(3)])},
+     "m.json", "m.json", "chunks of layer 'terrain' declare more than 2097152 cells"),
+    ("an external tileset that is /dev/zero",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="/dev/zero"))}, "m.tmx", "/dev/zero",
+     "not a regular file"),
+    ("an external tileset that is a pipe",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="dirt.tsx")), "dirt.tsx": os.mkfifo},
+     "m.tmx", "dirt.tsx", "not a regular file"),
+    ("an external tileset of 2 GiB",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="dirt.tsx")), "dirt.tsx": sparse(2 << 30)},
+     "m.tmx", "dirt.tsx", "past the 8 MiB a map and its tilesets may take"),
+    ("a map that is a pipe", {"m.tmx": os.mkfifo}, "m.tmx", "m.tmx", "not a regular file"),
+    ("a map that is /dev/zero", {"m.tmx": link_to("/dev/zero")}, "m.tmx", "m.tmx",
+     "not a regular file"),
+    ("a map of 2 GiB", {"m.tmx": sparse(2 << 30)}, "m.tmx", "m.tmx",
+     "past the 8 MiB a map and its tilesets may take"),
+    ("tilesets of 9 MiB together",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="dirt.tsx")
+                   + "".join(tmx_tileset(100 * k + 1, source="dirt.tsx") for k in range(1, 9))),
+      "dirt.tsx": tileset_of_size(1 << 20)}, "m.tmx", "dirt.tsx",
+     "past the 8 MiB a map and its tilesets may take"),
+    ("300 tilesets",
+     {"m.tmx": tmx(tmx_layer(G1), "".join(tmx_tileset(100 * k + 1) for k in range(300)))},
+     "m.tmx", "m.tmx", "300 tilesets, more than the 256"),
+    ("a document type declaring entities",
+     {"m.tmx": tmx(tmx_layer(G1)).replace('<map', '<!DOCTYPE map [<!ENTITY a "terrain">]>\n<map')
+      .replace('name="terrain"', 'name="&a;"')}, "m.tmx", "m.tmx", "DOCTYPE"),
+]
+
 SENTINEL = "an earlier terrain map\n"
+MEMORY = 1 << 30   # address space of a converter run, as `ulimit -v 1048576`
+SECONDS = 5        # what a converter run may take
+
+
+def limit_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
 
 
 def run(map_path, out_path):
     return subprocess.run(["/usr/bin/python3", CONVERTER, map_path, out_path],
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, timeout=SECONDS,
+                          preexec_fn=limit_memory)
 
 
 class Scratch(unittest.TestCase):
@@ -367,9 +505,13 @@ class Scratch(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir)
 
     def write(self, files):
+        """files: name to text, or to a function that makes the file at a path."""
         for name, contents in files.items():
             path = os.path.join(self.dir, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
+            if callable(contents):
+                contents(path)
+                continue
             with open(path, "w", newline="") as f:
                 f.write(contents)
 
@@ -393,15 +535,17 @@ class ConverterTable(Scratch):
                 self.assertEqual(result.stderr, "")
                 self.assertEqual(text, EXPECTED)
 
-    def test_bad_input_names_the_file_and_cell_and_leaves_the_output(self):
-        for name, files, map_name, named_file, message in BAD:
+    def assert_refused(self, table):
+        """Each map of table: one line naming the file and saying why, status 1,
+        the output untouched and no temporary file left."""
+        for name, files, map_name, named_file, message in table:
             with self.subTest(name):
                 self.setUp()
                 self.write(files)
                 out_dir = os.path.join(self.dir, "out")
                 os.mkdir(out_dir)
                 result, text = self.convert(map_name, out_dir)
-                self.assertNotEqual(result.returncode, 0)
+                self.assertEqual(result.returncode, 1, result.stderr)
                 lines = result.stderr.splitlines()
                 self.assertEqual(len(lines), 1, result.stderr)
                 self.assertIn(os.path.join(self.dir, named_file), lines[0])
@@ -409,6 +553,23 @@ class ConverterTable(Scratch):
                 self.assertEqual(result.stdout, "")
                 self.assertEqual(text, SENTINEL, "the output was changed")
                 self.assertEqual(os.listdir(out_dir), ["terrain.txt"], "a temporary file is left")
+
+    def test_bad_input_names_the_file_and_cell_and_leaves_the_output(self):
+        self.assert_refused(BAD)
+
+    def test_maps_the_game_cannot_hold_are_refused_in_bounded_time_and_memory(self):
+        self.assert_refused(HOSTILE)
+
+    def test_levels_at_the_limits_convert(self):
+        # (rows, columns), with one tile in the far corner
+        for rows, columns in ((MOST_SIDE, 1), (MOST_CELLS // MOST_SIDE, MOST_SIDE), (1024, 1024)):
+            with self.subTest(rows=rows, columns=columns):
+                self.setUp()
+                self.write({"m.tmx": sized_tmx(columns, rows, zeros_zlib(rows * columns, 6))})
+                result, text = self.convert("m.tmx")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                row = " ".join(["0"] * columns) + "\n"
+                self.assertEqual(text, row * (rows - 1) + row[:-2] + "5\n")
 
 
 class ShippedLevel(Scratch):

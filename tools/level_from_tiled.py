@@ -9,8 +9,9 @@ groups (in JSON, as deep as Python's reader goes). Its cells must come from the 
 or external, TSX or JSON, at any firstgid), declared as the sheet is: 10
 columns, 100 tiles. Tile id c of that tileset becomes map code c, and an
 empty cell becomes 0. An infinite map keeps Tiled's origin and reaches as far
-right and down as its tiles do; one whose tiles span more than 2^24 cells is
-refused. OUT gets one line per map row of space-separated codes.
+right and down as its tiles do. A level may span at most 32768 rows, 32768
+columns and 2^20 cells, and the map with its tilesets at most 8 MiB of
+regular files. OUT gets one line per map row of space-separated codes.
 
 On bad input it prints one line naming the file (and the cell, where there is
 one), exits with status 1 and leaves OUT as it was: the map is written to a
@@ -19,10 +20,11 @@ Python 3 standard library only.
 """
 
 import base64
-import gzip
+import bisect
 import json
 import os
 import re
+import stat
 import struct
 import sys
 import tempfile
@@ -32,7 +34,21 @@ import zlib
 TERRAIN_IMAGE = "dirt.png"
 TERRAIN_COLUMNS = 10         # the sheet is 10 x 10 tiles
 TERRAIN_TILES = 100
-MAX_CELLS = 1 << 24          # far beyond any level, well within memory
+# The game keeps positions in single-precision floats, which below 2^20
+# world units still resolve 1/16 pixel, fine enough to collide and draw.
+# Column j ends at 31.68 j + 32 and row i at 32 i + 32: 32768 of either stays below.
+MAX_ROWS = MAX_COLUMNS = 32768
+# Every cell may hold a block, and a million blocks (about 600 MB) is the most
+# the game is measured to start and play with; it also keeps the written map
+# within 3 MiB, at most "99 " a cell.
+MAX_CELLS = 1 << 20
+# Infinite maps' chunks may reach past the level's edges, but not much further.
+MAX_CHUNK_CELLS = 2 * MAX_CELLS
+# What the map and its external tilesets may take together: several full-size
+# layers as Tiled writes them, while parsing the worst text of that size stays
+# near a second and 300 MB.
+MAX_READ_BYTES = 8 << 20
+MAX_TILESETS = 256           # far more than a level uses; each may be a file to read
 FLIP_BITS = 0xF0000000       # horizontal, vertical, diagonal flips and hex rotation
 LAYER_NAME = "terrain"
 
@@ -47,14 +63,26 @@ class LevelError(Exception):
 # ---------------------------------------------------------------------------
 # Reading files
 
-def read_text(path, what):
+def read_file(path, what, budget):
+    """The bytes of a regular file of at most budget bytes. Opened without
+    blocking, so a pipe is refused rather than waited on."""
     try:
-        with open(path, "rb") as f:
-            return f.read()
+        fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_CLOEXEC)
     except FileNotFoundError:
         raise LevelError(path, "no such %s file" % what)
     except OSError as e:
         raise LevelError(path, "cannot read the %s: %s" % (what, e.strerror))
+    with os.fdopen(fd, "rb") as f:
+        if not stat.S_ISREG(os.fstat(fd).st_mode):
+            raise LevelError(path, "the %s is not a regular file" % what)
+        try:
+            data = f.read(budget + 1)  # one more shows a file that grew past its size
+        except OSError as e:
+            raise LevelError(path, "cannot read the %s: %s" % (what, e.strerror))
+    if len(data) > budget:
+        raise LevelError(path, "the %s takes the files read past the %d MiB a map and its "
+                         "tilesets may take together" % (what, MAX_READ_BYTES >> 20))
+    return data
 
 
 def is_json(path, data):
@@ -63,9 +91,23 @@ def is_json(path, data):
     return data.lstrip()[:1] in (b"{", b"[")
 
 
+class NoDoctype(ET.TreeBuilder):
+    """Refuses a document type: Tiled never writes one, and its entities could
+    expand a small file past any bound."""
+
+    def __init__(self, path):
+        super().__init__()
+        self.path = path
+
+    def doctype(self, name, pubid, system):
+        raise LevelError(self.path, "a DOCTYPE declaration, which Tiled never writes")
+
+
 def parse_xml(path, data):
+    parser = ET.XMLParser(target=NoDoctype(path))
     try:
-        return ET.fromstring(data)
+        parser.feed(data)
+        return parser.close()
     except ET.ParseError as e:
         raise LevelError(path, "malformed XML: %s" % e)
 
@@ -129,9 +171,7 @@ def json_tileset(path, doc, firstgid):
                    doc.get("tilecount"))
 
 
-def external_tileset(map_path, source, firstgid):
-    path = os.path.join(os.path.dirname(map_path), source)
-    data = read_text(path, "tileset")
+def external_tileset(path, data, firstgid):
     if is_json(path, data):
         return json_tileset(path, parse_json(path, data), firstgid)
     root = parse_xml(path, data)
@@ -140,98 +180,146 @@ def external_tileset(map_path, source, firstgid):
     return xml_tileset(path, root, firstgid)
 
 
-def tilesets_of(path, entries):
-    """entries: (firstgid text, external source or None, embedded reader)."""
+def tilesets_of(path, entries, budget):
+    """entries: (firstgid text, external source or None, embedded reader);
+    budget: the bytes the external files may take together."""
+    if len(entries) > MAX_TILESETS:
+        raise LevelError(path, "the map has %d tilesets, more than the %d a map may have"
+                         % (len(entries), MAX_TILESETS))
     out = []
     for firstgid, source, embedded in entries:
         gid = number(path, firstgid, "a tileset's firstgid")
-        out.append(external_tileset(path, source, gid) if source else embedded(gid))
+        if not source:
+            out.append(embedded(gid))
+            continue
+        file = os.path.join(os.path.dirname(path), source)
+        data = read_file(file, "tileset", budget)
+        budget -= len(data)
+        out.append(external_tileset(file, data, gid))
     return sorted(out)
 
 
 # ---------------------------------------------------------------------------
-# Layer data: a list of (x, y, width, height, gids) blocks
+# Layer data, read only for the layer the level is made of, and never past the
+# cells it declares: count is that number of cells.
 
-def decode_base64(path, text, compression, layer):
+def too_many(path, layer, what, count):
+    return LevelError(path, "layer %r: its %s holds more than the %d cells declared"
+                      % (layer, what, count))
+
+
+def inflate(path, raw, compression, layer, count):
+    """raw decompressed, refused as soon as it holds more than count cells."""
+    most, out = 4 * count, b""
+    wbits = zlib.MAX_WBITS | (16 if compression == "gzip" else 0)
+    while True:
+        stream = zlib.decompressobj(wbits)
+        out += stream.decompress(raw, most - len(out) + 1)
+        if len(out) > most:
+            raise too_many(path, layer, "%s data" % compression, count)
+        if not stream.eof:
+            raise zlib.error("the data ends early")
+        raw = stream.unused_data
+        # gzip data may hold several members, padded with zeros at the end
+        if compression == "zlib" or not raw.strip(b"\0"):
+            return out
+
+
+def decode_base64(path, text, compression, layer, count):
     try:
         raw = base64.b64decode(text.strip(), validate=False)
     except ValueError as e:
         raise LevelError(path, "layer %r: bad base64 data: %s" % (layer, e))
-    try:
-        if compression == "zlib":
-            raw = zlib.decompress(raw)
-        elif compression == "gzip":
-            raw = gzip.decompress(raw)
-        elif compression == "zstd":
-            raise LevelError(path, "layer %r is zstd-compressed, which Python's standard "
-                             "library cannot read; save it with zlib, gzip or no compression"
-                             % layer)
-        elif compression:
-            raise LevelError(path, "layer %r: unknown compression %r" % (layer, compression))
-    except (OSError, zlib.error, EOFError) as e:
-        raise LevelError(path, "layer %r: corrupt %s data: %s" % (layer, compression, e))
+    if compression == "zstd":
+        raise LevelError(path, "layer %r is zstd-compressed, which Python's standard "
+                         "library cannot read; save it with zlib, gzip or no compression" % layer)
+    if compression not in ("zlib", "gzip", None, ""):
+        raise LevelError(path, "layer %r: unknown compression %r" % (layer, compression))
+    if compression:
+        try:
+            raw = inflate(path, raw, compression, layer, count)
+        except zlib.error as e:
+            raise LevelError(path, "layer %r: corrupt %s data: %s" % (layer, compression, e))
     if len(raw) % 4:
         raise LevelError(path, "layer %r: base64 data is not a whole number of tiles" % layer)
     return list(struct.unpack("<%dI" % (len(raw) // 4), raw))
 
 
-def decode_csv(path, text, layer):
-    cells = [c.strip() for c in text.replace("\n", ",").split(",")]
-    return [number(path, c, "layer %r: a cell" % layer) for c in cells if c]
+CSV_CELL = re.compile(r"[^,\n]+")
+
+
+def decode_csv(path, text, layer, count):
+    cells = []
+    for match in CSV_CELL.finditer(text):
+        cell = match.group().strip()
+        if not cell:
+            continue
+        if len(cells) == count:
+            raise too_many(path, layer, "CSV data", count)
+        cells.append(number(path, cell, "layer %r: a cell" % layer))
+    return cells
+
+
+def chunk_header(path, chunk):
+    return tuple(number(path, chunk.get(k), "a chunk's %s" % k)
+                 for k in ("x", "y", "width", "height"))
 
 
 def xml_data(path, data, layer):
+    """(chunks, cells): chunks as (x, y, width, height, read) for an infinite
+    map, else None and cells, a read; read(count) gives the cells."""
     encoding, compression = data.get("encoding"), data.get("compression")
+    if encoding not in ("csv", "base64", None):
+        raise LevelError(path, "layer %r: unknown encoding %r" % (layer, encoding))
 
-    def gids(node):
-        if encoding == "csv":
-            return decode_csv(path, node.text or "", layer)
-        if encoding == "base64":
-            return decode_base64(path, node.text or "", compression, layer)
-        if encoding is None:
+    def reader(node):
+        def read(count):
+            if encoding == "csv":
+                return decode_csv(path, node.text or "", layer, count)
+            if encoding == "base64":
+                return decode_base64(path, node.text or "", compression, layer, count)
             return [number(path, t.get("gid", 0), "layer %r: a cell" % layer)
                     for t in node.findall("tile")]
-        raise LevelError(path, "layer %r: unknown encoding %r" % (layer, encoding))
+        return read
 
     chunks = data.findall("chunk")
     if not chunks:
-        return None, gids(data)
-    return [(number(path, c.get("x"), "a chunk's x"), number(path, c.get("y"), "a chunk's y"),
-             number(path, c.get("width"), "a chunk's width"),
-             number(path, c.get("height"), "a chunk's height"), gids(c)) for c in chunks], None
+        return None, reader(data)
+    return [chunk_header(path, c) + (reader(c),) for c in chunks], None
 
 
-def json_cells(path, node, layer, encoding, compression):
+def json_cells(path, node, layer, encoding, compression, count):
     data = node.get("data")
     if encoding == "base64":
         if not isinstance(data, str):
             raise LevelError(path, "layer %r: base64 data is not a string" % layer)
-        return decode_base64(path, data, compression, layer)
+        return decode_base64(path, data, compression, layer, count)
     if not isinstance(data, list):
         raise LevelError(path, "layer %r has no cell data" % layer)
     return [number(path, g, "layer %r: a cell" % layer) for g in data]
 
 
 def json_data(path, layer_doc, layer):
+    """As xml_data, for a JSON layer."""
     encoding, compression = layer_doc.get("encoding", "csv"), layer_doc.get("compression", "")
     if encoding not in ("csv", "base64"):
         raise LevelError(path, "layer %r: unknown encoding %r" % (layer, encoding))
+
+    def reader(node):
+        return lambda count: json_cells(path, node, layer, encoding, compression, count)
+
     if "chunks" in layer_doc:
-        return [(number(path, c.get("x"), "a chunk's x"), number(path, c.get("y"), "a chunk's y"),
-                 number(path, c.get("width"), "a chunk's width"),
-                 number(path, c.get("height"), "a chunk's height"),
-                 json_cells(path, c, layer, encoding, compression))
-                for c in layer_doc["chunks"]], None
-    return None, json_cells(path, layer_doc, layer, encoding, compression)
+        return [chunk_header(path, c) + (reader(c),) for c in layer_doc["chunks"]], None
+    return None, reader(layer_doc)
 
 
 # ---------------------------------------------------------------------------
 # Maps
 
 class Layer:
-    def __init__(self, name, width, height, chunks, gids):
+    def __init__(self, name, width, height, chunks, read):
         self.name, self.width, self.height = name, width, height
-        self.chunks, self.gids = chunks, gids
+        self.chunks, self.read = chunks, read
 
 
 def pick_layer(path, layers):
@@ -252,7 +340,8 @@ def read_tmx(path, data):
         raise LevelError(path, "not a Tiled map (the root element is <%s>)" % root.tag)
     tilesets = tilesets_of(path, [(t.get("firstgid"), t.get("source"),
                                    lambda gid, t=t: xml_tileset(path, t, gid))
-                                  for t in root.findall("tileset")])
+                                  for t in root.findall("tileset")],
+                           MAX_READ_BYTES - len(data))
     layers = []
     # Groups nest to any depth: a stack of the elements still to visit, in order.
     pending = [root]
@@ -263,10 +352,10 @@ def read_tmx(path, data):
             data = node.find("data")
             if data is None:
                 raise LevelError(path, "layer %r has no <data>" % name)
-            chunks, gids = xml_data(path, data, name)
+            chunks, read = xml_data(path, data, name)
             layers.append(Layer(name, number(path, node.get("width"), "a layer's width"),
                                 number(path, node.get("height"), "a layer's height"),
-                                chunks, gids))
+                                chunks, read))
         elif node is root or node.tag == "group":
             pending.extend(reversed(list(node)))
     return root.get("orientation"), tilesets, pick_layer(path, layers)
@@ -280,7 +369,7 @@ def read_json_map(path, data):
     for t in doc.get("tilesets", []):
         entries.append((t.get("firstgid"), t.get("source"),
                         lambda gid, t=t: json_tileset(path, t, gid)))
-    tilesets = tilesets_of(path, entries)
+    tilesets = tilesets_of(path, entries, MAX_READ_BYTES - len(data))
     layers = []
     # Groups nest to any depth: a stack of the items still to visit, in order.
     pending = list(reversed(doc["layers"]))
@@ -288,27 +377,48 @@ def read_json_map(path, data):
         item = pending.pop()
         if item.get("type") == "tilelayer":
             name = item.get("name", "")
-            chunks, gids = json_data(path, item, name)
+            chunks, read = json_data(path, item, name)
             layers.append(Layer(name, number(path, item.get("width"), "a layer's width"),
                                 number(path, item.get("height"), "a layer's height"),
-                                chunks, gids))
+                                chunks, read))
         elif item.get("type") == "group":
             pending.extend(reversed(item.get("layers", [])))
     return doc.get("orientation"), tilesets, pick_layer(path, layers)
 
 
+# Why a level cannot be larger, for the refusals.
+TOO_FAR = "past them the game's float positions are too coarse to collide and draw"
+TOO_MANY = "a million blocks is the most the game is measured to hold"
+
+
+def check_span(path, what, rows, columns):
+    """Refuses a level of rows x columns (what names it) that the game cannot hold."""
+    for n, most, name in ((rows, MAX_ROWS, "rows"), (columns, MAX_COLUMNS, "columns")):
+        if n > most:
+            raise LevelError(path, "%s, more than the %d %s a level may have (%s)"
+                             % (what, most, name, TOO_FAR))
+    if rows * columns > MAX_CELLS:
+        raise LevelError(path, "%s, more than the %d cells a level may span (%s)"
+                         % (what, MAX_CELLS, TOO_MANY))
+
+
 def layer_grid(path, layer):
     """The layer as rows of gids, cell (0, 0) at the map's origin."""
     if layer.chunks is None:
-        if len(layer.gids) != layer.width * layer.height:
-            raise LevelError(path, "layer %r holds %d cells, not %d x %d"
-                             % (layer.name, len(layer.gids), layer.width, layer.height))
-        return [layer.gids[r * layer.width:(r + 1) * layer.width] for r in range(layer.height)]
+        return finite_grid(path, layer)
     # An infinite map: chunks at any place, empty ones too. The level keeps
     # Tiled's origin and reaches as far as the cells that hold tiles.
     tiles = {}
-    for x0, y0, w, h, gids in layer.chunks:
-        if w < 0 or len(gids) != w * h:
+    declared = 0
+    for x0, y0, w, h, read in layer.chunks:
+        if w < 1 or h < 1:
+            raise LevelError(path, "a chunk at (%d, %d) is %d x %d cells" % (x0, y0, w, h))
+        declared += w * h
+        if declared > MAX_CHUNK_CELLS:
+            raise LevelError(path, "the chunks of layer %r declare more than %d cells, "
+                             "twice what a level may span" % (layer.name, MAX_CHUNK_CELLS))
+        gids = read(w * h)
+        if len(gids) != w * h:
             raise LevelError(path, "a chunk at (%d, %d) holds %d cells, not %d x %d"
                              % (x0, y0, len(gids), w, h))
         for k, gid in enumerate(gids):
@@ -320,21 +430,40 @@ def layer_grid(path, layer):
                 tiles[row, col] = gid
             else:
                 tiles.pop((row, col), None)  # a later chunk's empty cell wins, as in Tiled
-    width = max([col + 1 for _, col in tiles] + [0])
-    height = max([row + 1 for row, _ in tiles] + [0])
-    if width * height > MAX_CELLS:
-        raise LevelError(path, "the tiles reach %d columns and %d rows from the map's origin, "
-                         "more than the %d cells a level may span" % (width, height, MAX_CELLS))
+    height = 1 + max([row for row, _ in tiles], default=-1)
+    width = 1 + max([col for _, col in tiles], default=-1)
+    for farthest, most, name in ((height, MAX_ROWS, "rows"), (width, MAX_COLUMNS, "columns")):
+        if farthest > most:
+            row, col = max(tiles, key=lambda cell: cell[name == "columns"])
+            raise LevelError(path, "row %d, column %d: a tile past the %d %s a level may have "
+                             "(%s)" % (row, col, most, name, TOO_FAR))
+    check_span(path, "the tiles reach %d rows and %d columns from the map's origin"
+               % (height, width), height, width)
     grid = [[0] * width for _ in range(height)]
     for (row, col), gid in tiles.items():
         grid[row][col] = gid
     return grid
 
 
+def finite_grid(path, layer):
+    """A finite layer's rows, its declared size checked before its cells are read."""
+    width, height = layer.width, layer.height
+    size = "layer %r is %d x %d cells" % (layer.name, width, height)
+    if width < 1 or height < 1:
+        raise LevelError(path, size + "; both must be positive")
+    check_span(path, size, height, width)
+    gids = layer.read(width * height)
+    if len(gids) != width * height:
+        raise LevelError(path, "layer %r holds %d cells, not %d x %d"
+                         % (layer.name, len(gids), width, height))
+    return [gids[r * width:(r + 1) * width] for r in range(height)]
+
+
 def terrain_codes(path, tilesets, grid):
     terrain = [t for t in tilesets if t[1]]
     if not terrain:
         raise LevelError(path, "no tileset over %s" % TERRAIN_IMAGE)
+    firstgids = [t[0] for t in tilesets]
     rows = []
     for r, line in enumerate(grid):
         row = []
@@ -346,10 +475,9 @@ def terrain_codes(path, tilesets, grid):
             if gid & FLIP_BITS:
                 raise LevelError(path, where + "a flipped or rotated tile; the game shows "
                                  "tiles only as drawn")
-            owner = None
-            for t in tilesets:
-                if t[0] <= gid:
-                    owner = t
+            # the tileset of the greatest firstgid not above gid
+            at = bisect.bisect_right(firstgids, gid) - 1
+            owner = tilesets[at] if at >= 0 else None
             if owner is None or not owner[1]:
                 raise LevelError(path, where + "a tile of %s, not of the terrain tileset"
                                  % ("no tileset" if owner is None else "tileset %r" % owner[2]))
@@ -366,7 +494,7 @@ def terrain_codes(path, tilesets, grid):
 
 
 def convert(path):
-    data = read_text(path, "map")
+    data = read_file(path, "map", MAX_READ_BYTES)
     reader = read_json_map if is_json(path, data) else read_tmx
     orientation, tilesets, layer = reader(path, data)
     if orientation != "orthogonal":

@@ -588,11 +588,22 @@ class ShippedLevel(Scratch):
         self.assertEqual(self.converted(SHIPPED_MAP), self.shipped_text(),
                          "terrain.txt and terrain.tmx differ: run the converter")
 
+    def scratch_home(self):
+        """HOME and the XDG folders inside the scratch folder, where Tiled keeps
+        its settings, session and caches instead of the real home."""
+        env = {"HOME": os.path.join(self.dir, "home")}
+        for name, below in (("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
+                            ("XDG_CACHE_HOME", ".cache"), ("XDG_STATE_HOME", ".local/state")):
+            env[name] = os.path.join(env["HOME"], below)
+        env["XDG_RUNTIME_DIR"] = os.path.join(self.dir, "runtime")
+        for folder in env.values():
+            os.makedirs(folder, mode=0o700)
+        return env
+
     def test_tiled_resaving_the_map_as_tmx_and_json_changes_nothing(self):
         tiled = shutil.which("tiled")
         self.assertIsNotNone(tiled, "Tiled is not installed (scripts/install-deps.sh installs it)")
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        env.setdefault("XDG_RUNTIME_DIR", self.dir)
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", **self.scratch_home())
         for fmt, name in (("tmx", "resaved.tmx"), ("json", "resaved.json")):
             with self.subTest(fmt):
                 out = os.path.join(self.dir, name)

@@ -363,11 +363,10 @@ BAD = [
 MOST_SIDE, MOST_CELLS = 32768, 1 << 20  # the converter's limits on a level
 
 
-def zeros_zlib(cells, last=0, compression="zlib"):
-    """A layer's base64 data of cells gids, all 0 but the last: small however many."""
+def zeros_zlib(cells, last=0):
+    """A layer's base64 zlib data of cells gids, all 0 but the last: small however many."""
     raw = bytes(4 * (cells - 1)) + struct.pack("<I", last)
-    packed_raw = gzip.compress(raw) if compression == "gzip" else zlib.compress(raw, 9)
-    return base64.b64encode(packed_raw).decode("ascii")
+    return base64.b64encode(zlib.compress(raw, 9)).decode("ascii")
 
 
 def sized_tmx(width, height, data, compression="zlib"):
@@ -408,7 +407,15 @@ def link_to(target):
     return lambda path: os.symlink(target, path)
 
 
-BOMB = 100 << 20  # bytes a bomb's data inflates to
+def bomb(compression):
+    """base64 data that inflates to 2 GiB of empty cells and more, past what a
+    run may hold, left unfinished: the converter must stop long before its end.
+    Each MiB of zeros flushed on its own compresses to the same bytes."""
+    stream = zlib.compressobj(9, zlib.DEFLATED, 31 if compression == "gzip" else 15)
+    zeros = bytes(1 << 20)
+    head = stream.compress(zeros) + stream.flush(zlib.Z_FULL_FLUSH)
+    again = stream.compress(zeros) + stream.flush(zlib.Z_FULL_FLUSH)
+    return base64.b64encode(head + again * 2047).decode("ascii")
 
 
 def tileset_of_size(size):
@@ -445,14 +452,14 @@ HOSTILE = [
     ("infinite tiles spanning 1 024 x 1 025 cells",
      {"m.json": chunked([(1024, 0, 1, 1, zeros_zlib(1, 5)), (0, 1023, 1, 1, zeros_zlib(1, 5))])},
      "m.json", "m.json", "1024 rows and 1025 columns from the map's origin, more than the 1048576 cells"),
-    ("a 4 x 3 layer whose zlib data inflates to 100 MB",
-     {"m.tmx": sized_tmx(4, 3, zeros_zlib(BOMB // 4))}, "m.tmx", "m.tmx",
+    ("a 4 x 3 layer whose zlib data inflates to 2 GiB",
+     {"m.tmx": sized_tmx(4, 3, bomb("zlib"))}, "m.tmx", "m.tmx",
      "layer 'terrain': its zlib data holds more than the 12 cells declared"),
-    ("a 4 x 3 layer whose gzip data inflates to 100 MB",
-     {"m.tmx": sized_tmx(4, 3, zeros_zlib(BOMB // 4, compression="gzip"), "gzip")}, "m.tmx",
+    ("a 4 x 3 layer whose gzip data inflates to 2 GiB",
+     {"m.tmx": sized_tmx(4, 3, bomb("gzip"), "gzip")}, "m.tmx",
      "m.tmx", "its gzip data holds more than the 12 cells declared"),
-    ("a 16 x 16 chunk whose zlib data inflates to 100 MB",
-     {"m.json": chunked([(0, 0, 16, 16, zeros_zlib(BOMB // 4))])}, "m.json", "m.json",
+    ("a 16 x 16 chunk whose zlib data inflates to 2 GiB",
+     {"m.json": chunked([(0, 0, 16, 16, bomb("zlib"))])}, "m.json", "m.json",
      "its zlib data holds more than the 256 cells declared"),
     ("empty chunks declaring three million cells",
      {"m.json": chunked([(0, 1024 * k, 1024, 1024, zeros_zlib(1 << 20)) for k in range(3)])},

@@ -432,9 +432,10 @@ def layer_grid(path, layer):
                 tiles.pop((row, col), None)  # a later chunk's empty cell wins, as in Tiled
     height = 1 + max([row for row, _ in tiles], default=-1)
     width = 1 + max([col for _, col in tiles], default=-1)
-    for farthest, most, name in ((height, MAX_ROWS, "rows"), (width, MAX_COLUMNS, "columns")):
+    limits = ((height, MAX_ROWS, "rows"), (width, MAX_COLUMNS, "columns"))
+    for axis, (farthest, most, name) in enumerate(limits):
         if farthest > most:
-            row, col = max(tiles, key=lambda cell: cell[name == "columns"])
+            row, col = max(tiles, key=lambda cell: cell[axis])  # a tile that reaches farthest
             raise LevelError(path, "row %d, column %d: a tile past the %d %s a level may have "
                              "(%s)" % (row, col, most, name, TOO_FAR))
     check_span(path, "the tiles reach %d rows and %d columns from the map's origin"

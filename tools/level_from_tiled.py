@@ -5,13 +5,14 @@ Usage:  /usr/bin/python3 tools/level_from_tiled.py MAP OUT
 
 MAP is a Tiled map (TMX or Tiled JSON; orthogonal; finite or infinite) with
 one tile layer, or several of which one is named "terrain", at any depth of
-groups (in JSON, as deep as Python's reader goes). Its cells must come from the terrain tileset over dirt.png (embedded
-or external, TSX or JSON, at any firstgid), declared as the sheet is: 10
-columns, 100 tiles. Tile id c of that tileset becomes map code c, and an
-empty cell becomes 0. An infinite map keeps Tiled's origin and reaches as far
-right and down as its tiles do. A level may span at most 32768 rows, 32768
-columns and 2^20 cells, and the map with its tilesets at most 8 MiB of
-regular files. OUT gets one line per map row of space-separated codes.
+groups (in JSON, as deep as Python's reader goes). Its cells must come from
+the terrain tileset over dirt.png (embedded or external, TSX or JSON, at any
+firstgid), declared as the sheet is: 10 columns, 100 tiles. Tile id c of that
+tileset becomes map code c, and an empty cell becomes 0. An infinite map
+keeps Tiled's origin and reaches as far right and down as its tiles do. A
+level may span at most 32768 rows, 32768 columns and 2^20 cells, and the map
+with its at most 256 tilesets at most 8 MiB of regular files. OUT gets one
+line per map row of space-separated codes.
 
 On bad input it prints one line naming the file (and the cell, where there is
 one), exits with status 1 and leaves OUT as it was: the map is written to a

@@ -31,10 +31,12 @@ void drawFrame(Game& game, float deltaTime) {
     game.renderImgui();
 }
 
-void runFrame(Game& game, float deltaTime) {
+void runFrame(Game& game, float deltaTime, const std::function<void()>& pace,
+              const std::function<void()>& poll) {
     drawFrame(game, deltaTime);
     glfwSwapBuffers(game.getWindow());
-    glfwPollEvents();
+    pace();
+    poll();
 }
 
 void shutDown(Game& game) {

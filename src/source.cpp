@@ -45,9 +45,7 @@ int main() {
     }
     game->init();
     FramePacer pacer = pacerFromEnvironment(game->getWindow());
-    float oldTime = 0.0f;
-    while (!glfwWindowShouldClose(game->getWindow()))
-        runFrame(*game, frameTime(oldTime), [&pacer] { pacer.pace(); });
+    runLoop(*game, pacer);
     shutDown(*game);
     delete game;
     return 0;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/game.h"
+#include "game/pacer.h"
 
 // Seconds since the last reading, capped so a stall slows the game instead of
 // making it jump; the surplus is dropped.
@@ -23,6 +24,11 @@ void drawFrame(Game& game, float deltaTime);
 // input as new as the poll. Tests and unpaced frames wait for nothing.
 void runFrame(Game& game, float deltaTime, const std::function<void()>& pace = [] {},
               const std::function<void()>& poll = glfwPollEvents);
+
+// The game's frame loop: runFrame, paced by pacer, with the frame time since
+// the last pass (the first one's since GLFW started), until the window is
+// asked to close.
+void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll = glfwPollEvents);
 
 // Releases the panel's OpenGL 3 and GLFW backends, the panel, the window and
 // GLFW, in that order; the Game itself is left for the caller to delete.

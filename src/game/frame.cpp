@@ -39,6 +39,12 @@ void runFrame(Game& game, float deltaTime, const std::function<void()>& pace,
     poll();
 }
 
+void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll) {
+    float oldTime = 0.0f;
+    while (!glfwWindowShouldClose(game.getWindow()))
+        runFrame(game, frameTime(oldTime), [&pacer] { pacer.pace(); }, poll);
+}
+
 void shutDown(Game& game) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();

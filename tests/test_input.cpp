@@ -202,7 +202,10 @@ TEST(Gamepad, PadStatesGiveTheKeyboardsControlsOredWithTheKeys) {
          {padWith({GLFW_GAMEPAD_BUTTON_DPAD_LEFT}), padWith({GLFW_GAMEPAD_BUTTON_A})},
          held({A, Space})},
         {"keyboard D against a pad's stick left", held({D}), {padWith({}, -1)}, held({D, A})},
-        {"keyboard keys stay with no pad", held({Escape, Shift}), {}, held({Escape, Shift})},
+        {"every keyboard key stays with no pad", held({Escape, S, W, D, A, Shift, Space}), {},
+         held({Escape, S, W, D, A, Shift, Space})},
+        {"every keyboard key stays beside a pad at rest", held({Escape, S, W, D, A, Shift, Space}),
+         {restingPad()}, held({Escape, S, W, D, A, Shift, Space})},
         {"keyboard Space and the south button", held({Space}), {padWith({GLFW_GAMEPAD_BUTTON_A})},
          held({Space})},
     };

@@ -272,11 +272,11 @@ private:
                 "paced at " + std::to_string(int(std::lround(1000.0 / a.intervalMs))) +
                 " Hz, standing still, " + std::to_string(turns * framesPerTurn) +
                 " frames each, taking turns");
-        std::fprintf(out, "  %-52s %9s %9s\n", "", "median ms", "worst ms");
-        std::fprintf(out, "  %-52s %9.3f %9.3f\n", "swap, poll, pace (the earlier order)",
-                     a.pollThenPace.medianMs, a.pollThenPace.worstMs);
-        std::fprintf(out, "  %-52s %9.3f %9.3f\n", "swap, pace, poll (the game's order)",
-                     a.paceThenPoll.medianMs, a.paceThenPoll.worstMs);
+        std::fprintf(out, "  %-52s %9s %9s\n", "", "median us", "worst us");
+        std::fprintf(out, "  %-52s %9.1f %9.1f\n", "swap, poll, pace (the earlier order)",
+                     1000.0 * a.pollThenPace.medianMs, 1000.0 * a.pollThenPace.worstMs);
+        std::fprintf(out, "  %-52s %9.1f %9.1f\n", "swap, pace, poll (the game's order)",
+                     1000.0 * a.paceThenPoll.medianMs, 1000.0 * a.paceThenPoll.worstMs);
         judge("input age at the step <= 1 ms, median", a.paceThenPoll.medianMs <= 1.0);
     }
 

@@ -40,7 +40,8 @@ KeyState held(std::initializer_list<Control> controls) {
 std::string shown(const KeyState& keys) {
     std::string names;
     for (int i = 0; i < 7; ++i)
-        if (keys.*kAllControls[i]) names += std::string(names.empty() ? "" : " ") + kControlNames[i];
+        if (keys.*kAllControls[i])
+            names += std::string(names.empty() ? "" : " ") + kControlNames[i];
     return names.empty() ? "none" : names;
 }
 
@@ -76,7 +77,8 @@ TEST(Keyboard, ATapBetweenTwoPollsCountsForOneFrameAndAReleaseAtOnce) {
           {{}, {space}, held({Space})},
           {{release(space)}, {}, held({})}}},
         {"released and pressed again within one poll: held",
-         {{{press(space)}, {space}, held({Space})}, {{release(space), press(space)}, {space}, held({Space})}}},
+         {{{press(space)}, {space}, held({Space})},
+          {{release(space), press(space)}, {space}, held({Space})}}},
         {"two taps within one poll: one frame",
          {{{press(space), release(space), press(space), release(space)}, {}, held({Space})},
           {{}, {}, held({})}}},
@@ -103,7 +105,8 @@ TEST(Keyboard, ATapBetweenTwoPollsCountsForOneFrameAndAReleaseAtOnce) {
         for (std::size_t f = 0; f < c.frames.size(); ++f) {
             const Frame& frame = c.frames[f];
             for (const Event& e : frame.events) keyboard.note(e.key, e.action, e.mods);
-            const KeyState keys = keyboard.read([&](int key) { return frame.heldNow.count(key) != 0; });
+            const KeyState keys =
+                keyboard.read([&](int key) { return frame.heldNow.count(key) != 0; });
             EXPECT_EQ(shown(keys), shown(frame.expected)) << "frame " << f;
         }
     }
@@ -173,7 +176,8 @@ TEST(Gamepad, PadStatesGiveTheKeyboardsControlsOredWithTheKeys) {
         {"the right stick and the triggers steer nothing", {}, {[] {
              GLFWgamepadstate pad = restingPad();
              pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_X] = pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y] = 1;
-             pad.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] = pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = 1;
+             pad.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] = 1;
+             pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = 1;
              return pad;
          }()},
          held({})},
@@ -183,7 +187,8 @@ TEST(Gamepad, PadStatesGiveTheKeyboardsControlsOredWithTheKeys) {
          held({A, D, W, S})},
         {"stick left against d-pad right: both, so right wins in the step", {},
          {padWith({GLFW_GAMEPAD_BUTTON_DPAD_RIGHT}, -1)}, held({A, D})},
-        {"d-pad up with the stick centred", {}, {padWith({GLFW_GAMEPAD_BUTTON_DPAD_UP})}, held({W})},
+        {"d-pad up with the stick centred", {}, {padWith({GLFW_GAMEPAD_BUTTON_DPAD_UP})},
+         held({W})},
         {"south button jumps", {}, {padWith({GLFW_GAMEPAD_BUTTON_A})}, held({Space})},
         {"west button runs", {}, {padWith({GLFW_GAMEPAD_BUTTON_X})}, held({Shift})},
         {"right shoulder runs", {}, {padWith({GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER})}, held({Shift})},

@@ -14,18 +14,15 @@
 
 #include "game/simulation.h"
 
-// The keys the step reads, from whether each GLFW key counts as held: the
-// arrows walk as A and D do.
-KeyState keysFrom(const std::function<bool(int key)>& held);
-
 class Keyboard {
 public:
     // Listens on window; call once the panel's backend is started.
     void watch(GLFWwindow* window);
     // One key event as GLFW reports it.
     void note(int key, int action, int mods);
-    // This frame's keys: held at the last poll (heldNow) or pressed since the
-    // last read; the remembered presses are forgotten.
+    // This frame's controls: each key held at the last poll (heldNow) or
+    // pressed since the last read, the arrows as A and D; the remembered
+    // presses are forgotten.
     KeyState read(const std::function<bool(int key)>& heldNow);
     // read with the window's held state (glfwGetKey).
     KeyState read(GLFWwindow* window);

@@ -1,9 +1,10 @@
 #pragma once
 // The simulation, apart from the keyboard and the pads (Keyboard, gamepad.h)
-// so it runs and is tested without a window. One step: speeds from the keys, both characters' updates, the
-// collision pass and both animations. One frame: as many equal steps as keep
-// each at most 1/120 s, all with the keys read once for the frame, so a slow
-// frame never lets a fall sink a box deeper into a block than a side overlap.
+// so it runs and is tested without a window. One step: speeds from the keys,
+// both characters' updates, the collision pass and both animations. One
+// frame: as many equal steps as keep each at most 1/120 s, all with the keys
+// read once for the frame, so a slow frame never lets a fall sink a box
+// deeper into a block than a side overlap.
 
 #include "enemy.h"
 #include "player.h"

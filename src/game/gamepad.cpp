@@ -15,7 +15,8 @@ KeyState padControls(const GLFWgamepadstate& pad) {
     keys.w = down(pad, GLFW_GAMEPAD_BUTTON_DPAD_UP) || y < -kStickDeadZone;
     keys.d = down(pad, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT) || x > kStickDeadZone;
     keys.a = down(pad, GLFW_GAMEPAD_BUTTON_DPAD_LEFT) || x < -kStickDeadZone;
-    keys.leftShift = down(pad, GLFW_GAMEPAD_BUTTON_X) || down(pad, GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
+    keys.leftShift =
+        down(pad, GLFW_GAMEPAD_BUTTON_X) || down(pad, GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
     keys.space = down(pad, GLFW_GAMEPAD_BUTTON_A);
     return keys;
 }

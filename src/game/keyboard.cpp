@@ -1,5 +1,9 @@
 #include "game/keyboard.h"
 
+namespace {
+
+// The controls from whether each GLFW key counts as held: the arrows walk as
+// A and D do.
 KeyState keysFrom(const std::function<bool(int key)>& held) {
     KeyState keys;
     keys.escape = held(GLFW_KEY_ESCAPE);
@@ -11,6 +15,8 @@ KeyState keysFrom(const std::function<bool(int key)>& held) {
     keys.space = held(GLFW_KEY_SPACE);
     return keys;
 }
+
+}  // namespace
 
 void Keyboard::watch(GLFWwindow* window) {
     glfwSetWindowUserPointer(window, this);
@@ -32,7 +38,8 @@ void Keyboard::note(int key, int action, int mods) {
 }
 
 KeyState Keyboard::read(const std::function<bool(int key)>& heldNow) {
-    const KeyState keys = keysFrom([&](int key) { return heldNow(key) || pressed.test(std::size_t(key)); });
+    const KeyState keys =
+        keysFrom([&](int key) { return heldNow(key) || pressed.test(std::size_t(key)); });
     pressed.reset();
     return keys;
 }

@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/pacer.h"
 #include "game/simulation.h"
+#include "input.h"
 #include "maps.h"
 #include "measure.h"
 #include "scene.h"
@@ -83,6 +84,7 @@ public:
         machine();
         shippedFrame();
         playing();
+        inputAge();
         frameSimulation();
         shippedStep();
         growth();
@@ -258,6 +260,24 @@ private:
                           "share of each frame not counted)\n",
                      100.0 * paced.cpuPerSecond / unpaced.cpuPerSecond);
         judge("paced: no more frames than the screen shows", paced.framesPerSecond <= refresh * 1.01);
+    }
+
+    // How old the newest input is when the step reads it, paced, in both loop orders.
+    void inputAge() {
+        restore(*game, *start);
+        const int turns = scale.smoke ? 1 : 6, framesPerTurn = scale.smoke ? 5 : 60;
+        const InputAges a = measureInputAge(*game, turns, framesPerTurn);
+        restore(*game, *start);
+        heading("Input age at the step: the end of the event poll to the next frame's step, "
+                "paced at " + std::to_string(int(std::lround(1000.0 / a.intervalMs))) +
+                " Hz, standing still, " + std::to_string(turns * framesPerTurn) +
+                " frames each, taking turns");
+        std::fprintf(out, "  %-52s %9s %9s\n", "", "median us", "worst us");
+        std::fprintf(out, "  %-52s %9.1f %9.1f\n", "swap, poll, pace (the earlier order)",
+                     1000.0 * a.pollThenPace.medianMs, 1000.0 * a.pollThenPace.worstMs);
+        std::fprintf(out, "  %-52s %9.1f %9.1f\n", "swap, pace, poll (the game's order)",
+                     1000.0 * a.paceThenPoll.medianMs, 1000.0 * a.paceThenPoll.worstMs);
+        judge("input age at the step <= 1 ms, median", a.paceThenPoll.medianMs <= 1.0);
     }
 
     void printStep(const StepFigures& s) {

@@ -16,6 +16,7 @@
 
 #include "background.h"
 #include "enemy.h"
+#include "game/keyboard.h"
 #include "game/panelFit.h"
 #include "game/screen.h"
 #include "game/windowMode.h"
@@ -40,6 +41,7 @@ public:
     // The picture of scrWidth x scrHeight units, fitted to the framebuffer.
     Screen screen;
     WindowMode windowMode;
+    Keyboard keyboard;
     PanelFit panelFit;
 
     Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name);
@@ -54,9 +56,9 @@ public:
     // The tuning panel: sliders bound straight to the player's fields and the
     // averaged frame time.
     void renderImgui();
-    // A window switch asked for by F11 or Alt+Enter, keys, read once (Escape
-    // closes the window), and dt seconds of simulation in steps of at most
-    // 1/120 s (simulateFrame).
+    // A window switch asked for by F11 or Alt+Enter, the keys and every pad,
+    // read once (Escape closes the window), and dt seconds of simulation in
+    // steps of at most 1/120 s (simulateFrame).
     void handleEvents(float dt);
     // The clouds under the slow parallax camera (they drift by dt), then the
     // player and the terrain on screen under the camera that follows the player.

@@ -1,15 +1,15 @@
 #pragma once
 // No more frames than the screen shows. The game asks for vsync; where the
 // swap does not wait for the screen (a virtual display, a driver that ignores
-// the request), the pacer sleeps after each frame so that frames start one
-// refresh interval apart. The interval runs from the start of one frame to the
-// start of the next, and a frame within a sixteenth of it counts as on time:
-// so a swap that does wait leaves nothing to sleep, even on a screen a little
-// faster than it reports, and never makes a frame miss its refresh. The
-// sleep's own overshoot is learnt and taken off the next sleep, so the rate
-// settles on the refresh rate itself. A frame that ran over starts
-// the next at once, with no catching up. QUARRYDELVE_UNPACED=1 turns vsync and
-// pacing off, for measuring.
+// the request), the pacer sleeps after each frame's swap, before its event
+// poll, so that frames start one refresh interval apart. The interval runs
+// from the start of one frame to the start of the next, and a frame within a
+// sixteenth of it counts as on time: so a swap that does wait leaves nothing
+// to sleep, even on a screen a little faster than it reports, and never makes
+// a frame miss its refresh. The sleep's own overshoot is learnt and taken off
+// the next sleep, so the rate settles on the refresh rate itself. A frame that
+// ran over starts the next at once, with no catching up. QUARRYDELVE_UNPACED=1
+// turns vsync and pacing off, for measuring.
 
 #include <functional>
 
@@ -21,7 +21,9 @@ public:
     // of 0 paces nothing.
     FramePacer(double interval, std::function<double()> clock, std::function<void(double)> sleep);
 
-    // Called once after each frame's swap: waits until the next frame is due.
+    // Called once per frame between the swap and the event poll (runFrame), so
+    // the next step reads input no older than the poll: waits until the next
+    // frame is due.
     void pace();
 
     double interval() const { return seconds; }

@@ -1,11 +1,10 @@
 #pragma once
-// The simulation, apart from the keyboard so it runs and is tested without a
-// window. One step: speeds from the keys, both characters' updates, the
-// collision pass and both animations. One frame: as many equal steps as keep
-// each at most 1/120 s, all with the keys read once for the frame, so a slow
-// frame never lets a fall sink a box deeper into a block than a side overlap.
-
-#include <GLFW/glfw3.h>
+// The simulation, apart from the keyboard and the pads (Keyboard, gamepad.h)
+// so it runs and is tested without a window. One step: speeds from the keys,
+// both characters' updates, the collision pass and both animations. One
+// frame: as many equal steps as keep each at most 1/120 s, all with the keys
+// read once for the frame, so a slow frame never lets a fall sink a box
+// deeper into a block than a side overlap.
 
 #include "enemy.h"
 #include "player.h"
@@ -16,7 +15,8 @@ const float kFrameTimeCap = 0.1f;
 // The longest single step.
 const float kMaxStepTime = 1.0f / 120;
 
-// The seven keys the game reads, as held (true) or not.
+// The seven controls the step reads, as held (true) or not, named after their
+// keys; a pad and the arrow keys give the same ones.
 struct KeyState {
     bool escape = false;
     bool s = false;
@@ -27,8 +27,8 @@ struct KeyState {
     bool space = false;
 };
 
-// Reads the seven keys of window in one place.
-KeyState readKeys(GLFWwindow* window);
+// Each control held in a or in b.
+KeyState either(const KeyState& a, const KeyState& b);
 
 // The speeds the keys give both characters, the run key's limit and the jump.
 void steer(const KeyState& keys, float dt, Player& player, Enemy& enemy);

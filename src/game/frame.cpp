@@ -31,10 +31,18 @@ void drawFrame(Game& game, float deltaTime) {
     game.renderImgui();
 }
 
-void runFrame(Game& game, float deltaTime) {
+void runFrame(Game& game, float deltaTime, const std::function<void()>& pace,
+              const std::function<void()>& poll) {
     drawFrame(game, deltaTime);
     glfwSwapBuffers(game.getWindow());
-    glfwPollEvents();
+    pace();
+    poll();
+}
+
+void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll) {
+    float oldTime = 0.0f;
+    while (!glfwWindowShouldClose(game.getWindow()))
+        runFrame(game, frameTime(oldTime), [&pacer] { pacer.pace(); }, poll);
 }
 
 void shutDown(Game& game) {

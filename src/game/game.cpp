@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <imgui.h>
 
+#include "game/gamepad.h"
 #include "game/simulation.h"
 #include "logic/resourceManager.h"
 
@@ -57,7 +58,7 @@ Game::Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name)
       screen(int(SCR_WIDTH), int(SCR_HEIGHT)) {
     if (openWindow(name) && loadGL()) {
         startPanel();
-        windowMode.watchKeys(window);
+        keyboard.watch(window);
     }
 }
 
@@ -163,8 +164,8 @@ void Game::fitPanel() {
 }
 
 void Game::handleEvents(float dt) {
-    windowMode.applyRequest(window);
-    KeyState keys = readKeys(window);
+    if (keyboard.takeSwitchRequest()) windowMode.toggle(window);
+    const KeyState keys = withPads(keyboard.read(window), connectedPads());
     if (keys.escape) glfwSetWindowShouldClose(window, 1);
     simulateFrame(keys, dt, player, enemy, *world);
 }

@@ -35,16 +35,15 @@ void decelerate(Player& player, float dt) {
 
 }  // namespace
 
-KeyState readKeys(GLFWwindow* window) {
-    auto held = [window](int key) { return glfwGetKey(window, key) == GLFW_PRESS; };
+KeyState either(const KeyState& a, const KeyState& b) {
     KeyState keys;
-    keys.escape = held(GLFW_KEY_ESCAPE);
-    keys.s = held(GLFW_KEY_S);
-    keys.w = held(GLFW_KEY_W);
-    keys.d = held(GLFW_KEY_D);
-    keys.a = held(GLFW_KEY_A);
-    keys.leftShift = held(GLFW_KEY_LEFT_SHIFT);
-    keys.space = held(GLFW_KEY_SPACE);
+    keys.escape = a.escape || b.escape;
+    keys.s = a.s || b.s;
+    keys.w = a.w || b.w;
+    keys.d = a.d || b.d;
+    keys.a = a.a || b.a;
+    keys.leftShift = a.leftShift || b.leftShift;
+    keys.space = a.space || b.space;
     return keys;
 }
 

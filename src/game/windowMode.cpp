@@ -12,26 +12,6 @@ GLFWwindow* openFullScreenWindow(const char* title) {
     return glfwCreateWindow(mode->width, mode->height, title, monitor, nullptr);
 }
 
-void WindowMode::watchKeys(GLFWwindow* window) {
-    glfwSetWindowUserPointer(window, this);
-    panelKeys = glfwSetKeyCallback(window, onKey);
-}
-
-void WindowMode::onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    WindowMode& self = *static_cast<WindowMode*>(glfwGetWindowUserPointer(window));
-    if (self.panelKeys != nullptr) self.panelKeys(window, key, scancode, action, mods);
-    const bool altEnter = (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) &&
-                          (mods & GLFW_MOD_ALT) != 0;
-    // A key press and its release can arrive in one event poll: act on the press.
-    if (action == GLFW_PRESS && (key == GLFW_KEY_F11 || altEnter)) self.requested = true;
-}
-
-void WindowMode::applyRequest(GLFWwindow* window) {
-    if (!requested) return;
-    requested = false;
-    toggle(window);
-}
-
 void WindowMode::toggle(GLFWwindow* window) {
     GLFWmonitor* monitor = glfwGetWindowMonitor(window);
     if (monitor != nullptr) {

@@ -2,17 +2,16 @@
 // both ends, the hidden creature's cave sealed in the rock, every ledge
 // within the default jump, no place a player can reach from which moves
 // towards the end wall do not reach it, and from every such place ground in
-// view below the feet near the explorer. Reachability runs the game's own
-// frames of 1/60 s (simulateFrame) with the default player from every
-// standing place, and the views are drawn with the game's camera and read
-// back by pixel.
+// view below the feet across the screen ahead. Reachability plays the game's
+// own frames (simulateFrame) at several frame rates with the default player
+// from every standing place, and the views are drawn with the game's camera
+// and read back by pixel.
 //
 // Run from a build folder one level below the repository root.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <queue>
 #include <random>
@@ -295,7 +294,6 @@ public:
     std::vector<std::set<int>> leadsTo;       // place -> places a move lands or rests on
     std::vector<std::set<int>> leadsRightTo;  // the same, keeping to the right all the way
     std::vector<std::string> problems;        // what the moves saw go wrong
-    long frames = 0;                          // frames played, for the run time's sake
 
     // Needs the GL context, for the stand-in enemy; explore needs none.
     MoveSearch(const Level& level, const World& world, const std::vector<Segment>& places,
@@ -434,7 +432,6 @@ private:
     void play(Mover& m, const KeyState& keys, Move move) {
         Player* player = &m.player;
         simulateFrame(keys, pace.frame(m.frame++), player, enemy, world);
-        ++frames;
         const View v = viewOf(m.player.Position);
         if (v.left < 0) note(move, "the view passes the map's left end");
         if (v.right > level.left(level.cols - 1) + 32) note(move, "the view passes the right end");
@@ -487,7 +484,6 @@ protected:
                 leadsRightTo[i].insert(search.leadsRightTo[i].begin(), search.leadsRightTo[i].end());
             }
             problems.insert(problems.end(), search.problems.begin(), search.problems.end());
-            std::printf("%s %ld frames\n", "x", search.frames);
         }
     }
 
@@ -592,12 +588,12 @@ TEST_F(Reachability, FromEveryPlaceReachedMovesToTheRightReachTheEndWall) {
                                        << describe(places[i]);
 }
 
-// The first screen column within kNearby of the box of a player at position
-// whose pixels below the feet line all show the sky, as the game draws the
-// terrain; -1 when every such column shows terrain somewhere down to the
-// screen's bottom.
+// The first screen column showing world x from `from` to `to` whose pixels
+// below the feet line of a player at position all show the sky, as the game
+// draws the terrain; -1 when every such column shows terrain somewhere down to
+// the screen's bottom.
 int bareColumnBelowTheFeet(World& world, SpriteRenderer& renderer, Shader& shader,
-                           glm::vec2 position) {
+                           glm::vec2 position, float from, float to) {
     const glm::vec2 offset = mainCameraOffset(position, kPlayerSize, kScreenW, kScreenH);
     shader.SetMatrix4("view", cameraView(offset));
     shader.SetMatrix4("model", glm::mat4(1.0f));
@@ -606,11 +602,10 @@ int bareColumnBelowTheFeet(World& world, SpriteRenderer& renderer, Shader& shade
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, sky.data());
     world.drawWorld(renderer, offset, offset + glm::vec2(kScreenW, kScreenH));
     // pixel (x, y) shows world (offset.x + x + 0.5, offset.y + y + 0.5)
-    const float feet = position.y + kPlayerSize.y, boxLeft = position.x + 50;
+    const float feet = position.y + kPlayerSize.y;
     const int top = int(std::ceil(feet - offset.y - 0.5f));
-    const int x0 = std::max(0, int(std::ceil(boxLeft - kNearby - offset.x - 0.5f)));
-    const int x1 =
-        std::min(int(kScreenW) - 1, int(std::floor(boxLeft + 92 + kNearby - offset.x - 0.5f)));
+    const int x0 = int(std::max(0.0f, std::ceil(from - offset.x - 0.5f)));
+    const int x1 = int(std::min(kScreenW - 1, std::floor(to - offset.x - 0.5f)));
     const int w = x1 - x0 + 1, h = int(kScreenH) - top;
     std::vector<Rgba> strip(size_t(w) * size_t(h));
     glFinish();
@@ -624,25 +619,45 @@ int bareColumnBelowTheFeet(World& world, SpriteRenderer& renderer, Shader& shade
     return -1;
 }
 
-TEST_F(Reachability, FromEveryPlaceReachedGroundShowsBelowTheFeetNearby) {
+// Whether column col holds a block beside a box standing on place s.
+bool wallBeside(const Level& level, const Segment& s, int col) {
+    for (int r = s.row - kHeadroom; r < s.row; ++r)
+        if (level.solid(r, col)) return true;
+    return false;
+}
+
+TEST_F(Reachability, FromEveryPlaceReachedGroundShowsBelowTheFeetAcrossTheScreenAhead) {
     // The camera keeps the feet 194 px over the screen's bottom, so a drop
-    // deeper than that beside a place to stand would look bottomless.
+    // deeper than that in view of a place to stand would look bottomless:
+    // standing at either end, no screen column ahead may show only sky below
+    // the feet, nor any within kNearby behind; over the middle, none within
+    // kNearby either way.
     const int start = startPlace();
     ASSERT_GE(start, 0);
     const std::vector<bool> there = reached(start, false);
     Shader shader = useSpriteShader(int(kScreenW), int(kScreenH));
     SpriteRenderer renderer(shader);
     OffscreenTarget target{int(kScreenW), int(kScreenH)};
+    const float screen = 1e9f;  // as far as the screen shows
     int views = 0;
     for (size_t i = 0; i < places.size(); ++i) {
         if (!there[i]) continue;
         const Segment& s = places[i];
         const float left = level.left(s.first), right = level.left(s.last) + 32;
-        // the box just on the place's left end, over its middle, just on its right end
-        for (float boxLeft : {left - 91, (left + right) / 2 - 46, right - 1}) {
-            const glm::vec2 position{boxLeft - 50, kRowHeight * float(s.row) - kPlayerSize.y};
-            const int bare = bareColumnBelowTheFeet(*world, renderer, shader, position);
-            EXPECT_LT(bare, 0) << describe(s) << ", the box's left at x " << boxLeft
+        struct Stand {
+            float boxLeft, behind, ahead;  // the box's left, how far to look left and right
+        };
+        // the box just on the place's left end (against the wall there is one
+        // there), over its middle, just on its right end (or against its wall)
+        const float leftmost = wallBeside(level, s, s.first - 1) ? left : left - 91;
+        const float rightmost = wallBeside(level, s, s.last + 1) ? right - 92 : right - 1;
+        for (Stand at : {Stand{leftmost, screen, kNearby},
+                         Stand{(left + right) / 2 - 46, kNearby, kNearby},
+                         Stand{rightmost, kNearby, screen}}) {
+            const glm::vec2 position{at.boxLeft - 50, kRowHeight * float(s.row) - kPlayerSize.y};
+            const int bare = bareColumnBelowTheFeet(*world, renderer, shader, position,
+                                                    at.boxLeft - at.behind, at.boxLeft + 92 + at.ahead);
+            EXPECT_LT(bare, 0) << describe(s) << ", the box's left at x " << at.boxLeft
                                << ": no terrain below the feet in screen column " << bare;
             ++views;
         }

@@ -27,6 +27,7 @@
 #include "game/simulation.h"
 #include "logic/spriteRenderer.h"
 #include "support/gl_context.h"
+#include "support/scratch.h"
 #include "terrainMap.h"
 
 namespace {
@@ -55,8 +56,8 @@ struct Level {
     float left(int c) const { return 32.0f * float(c) * 0.99f; }
 };
 
-Level loadLevel() {
-    std::ifstream in(kMapPath);
+Level loadLevel(const char* path = kMapPath) {
+    std::ifstream in(path);
     Level level;
     level.cells = readTerrainMap(in);
     level.rows = int(level.cells.size());
@@ -447,6 +448,40 @@ private:
                                ": " + problem);
     }
 };
+
+// The search on a valley of its own: a step, and a stone slab 3 rows over it
+// and 13 columns past its edge, over a floor 4 rows lower (the shipped
+// valley's shape before its ceiling was raised). No jump from either end of
+// the step at once, nor one as the box first reaches its edge, lands on the
+// slab; a tap of Space while the box hangs part-way over the edge does.
+class MoveSearchTest : public GLTest {};
+
+TEST_F(MoveSearchTest, ATapOfSpacePartWayAlongARunLandsOnTheSlab) {
+    std::string map;
+    for (int r = 0; r < 70; ++r, map += "\n")
+        for (int c = 0; c < 90; ++c) {
+            const bool wall = c <= 4 || c >= 76, step = c <= 30 && r >= 55, floor = r >= 59;
+            const bool slab = c >= 44 && c <= 54 && r >= 52 && r <= 53;
+            map += slab ? "12 " : wall || step || floor ? "4 " : "0 ";
+        }
+    const std::string path = scratchFile("valley.txt", map);
+    const Level level = loadLevel(path.c_str());
+    const World world(path.c_str(), {32, 32});
+    const std::vector<Segment> places = standingPlaces(level, 5, 75);
+    const auto placeOn = [&](int row, int col) {
+        for (size_t i = 0; i < places.size(); ++i)
+            if (places[i].row == row && places[i].first <= col && col <= places[i].last) return int(i);
+        return -1;
+    };
+    const int step = placeOn(55, 30), slab = placeOn(52, 50);
+    ASSERT_GE(step, 0);
+    ASSERT_GE(slab, 0);
+    const std::vector<CellBox> noCaves;
+    MoveSearch search(level, world, places, noCaves, kPaces[0]);
+    search.explore(Player(kPlayerStart, kPlayerSize));
+    EXPECT_EQ(search.leadsTo[step].count(slab), 1u) << "the slab is out of the search's reach";
+    EXPECT_EQ(search.leadsTo[step].count(placeOn(59, 35)), 1u) << "no way down to the floor";
+}
 
 // Climbs and falls with the game's own frames, from every standing place.
 class Reachability : public GLTest {

@@ -308,7 +308,8 @@ public:
         for (size_t i = 0; i < places.size(); ++i)
             for (int dir : {1, -1})
                 for (bool run : {false, true})
-                    for (bool fromLeft : {true, false}) walk({int(i), dir, run}, fromLeft, pristine);
+                    for (bool fromLeft : {true, false})
+                        walk({int(i), dir, run}, fromLeft, pristine);
     }
 
 private:
@@ -338,7 +339,7 @@ private:
     // A player part way through a move.
     struct Mover {
         Player player;
-        int frame;        // frames since the move began, for the varying pace
+        int frame;      // frames since the move began, for the varying pace
         float airTime;  // seconds since the feet left the ground
     };
 
@@ -359,7 +360,7 @@ private:
                              kRowHeight * float(s.row) - kPlayerSize.y};
         for (int k = 0; k < 20 && m.player.onGround == 0; ++k) play(m, {}, move);
         if (m.player.onGround == 0) return note(move, "never settles on its place");
-        const KeyState keys = held(move.dir, move, false);
+        const KeyState keys = held(move.dir, move.run);
         for (int stuck = 0, k = 0; k < 3000 && stuck <= 3; ++k) {
             if (firstTime(m, move, 3, 1, 5)) {
                 Mover jump = m;
@@ -385,7 +386,7 @@ private:
                     if (firstTime(m, move, 4 + other, 2, 10)) fly(m, move, other);
             }
             const int dir = air == Hold ? move.dir : air == Turn ? -move.dir : 0;
-            play(m, held(dir, move, false), move);
+            play(m, held(dir, move.run), move);
             m.airTime += pace.frame(m.frame - 1);
             if (m.player.Position.y > kRowHeight * float(level.rows))
                 return note(move, "falls out of the map");
@@ -402,18 +403,19 @@ private:
         arrive(move, air, rest);
     }
 
+    // Joins the move's place to place to (none when -1).
     void arrive(Move move, Air air, int to) {
         if (to < 0) return;
         leadsTo[move.from].insert(to);
         if (move.dir > 0 && air != Turn) leadsRightTo[move.from].insert(to);
     }
 
-    static KeyState held(int dir, Move move, bool space) {
+    // The direction key of dir (neither for 0), with the run key or without.
+    static KeyState held(int dir, bool run) {
         KeyState keys;
         keys.d = dir > 0;
         keys.a = dir < 0;
-        keys.leftShift = move.run;
-        keys.space = space;
+        keys.leftShift = run;
         return keys;
     }
 
@@ -441,6 +443,7 @@ private:
             if (overlaps(v, level, p)) note(move, "a sealed cave comes into view");
     }
 
+    // Keeps the first problems, told with the move that met them.
     void note(Move move, const std::string& problem) {
         if (problems.size() < 20)
             problems.push_back(describe(places[move.from]) + (move.dir > 0 ? ", right" : ", left") +
@@ -470,7 +473,8 @@ TEST_F(MoveSearchTest, ATapOfSpacePartWayAlongARunLandsOnTheSlab) {
     const std::vector<Segment> places = standingPlaces(level, 5, 75);
     const auto placeOn = [&](int row, int col) {
         for (size_t i = 0; i < places.size(); ++i)
-            if (places[i].row == row && places[i].first <= col && col <= places[i].last) return int(i);
+            if (places[i].row == row && places[i].first <= col && col <= places[i].last)
+                return int(i);
         return -1;
     };
     const int step = placeOn(55, 30), slab = placeOn(52, 50);
@@ -516,7 +520,8 @@ protected:
         for (const MoveSearch& search : searches) {
             for (size_t i = 0; i < places.size(); ++i) {
                 leadsTo[i].insert(search.leadsTo[i].begin(), search.leadsTo[i].end());
-                leadsRightTo[i].insert(search.leadsRightTo[i].begin(), search.leadsRightTo[i].end());
+                const std::set<int>& right = search.leadsRightTo[i];
+                leadsRightTo[i].insert(right.begin(), right.end());
             }
             problems.insert(problems.end(), search.problems.begin(), search.problems.end());
         }
@@ -690,8 +695,9 @@ TEST_F(Reachability, FromEveryPlaceReachedGroundShowsBelowTheFeetAcrossTheScreen
                          Stand{(left + right) / 2 - 46, kNearby, kNearby},
                          Stand{rightmost, kNearby, screen}}) {
             const glm::vec2 position{at.boxLeft - 50, kRowHeight * float(s.row) - kPlayerSize.y};
-            const int bare = bareColumnBelowTheFeet(*world, renderer, shader, position,
-                                                    at.boxLeft - at.behind, at.boxLeft + 92 + at.ahead);
+            const int bare =
+                bareColumnBelowTheFeet(*world, renderer, shader, position, at.boxLeft - at.behind,
+                                       at.boxLeft + 92 + at.ahead);
             EXPECT_LT(bare, 0) << describe(s) << ", the box's left at x " << at.boxLeft
                                << ": no terrain below the feet in screen column " << bare;
             ++views;

@@ -799,8 +799,9 @@ def build_level():
         stone_ground(334 + 7 * k, 340 + 7 * k, 45 + k)
     stone_ground(355, 369, 48)
     fill(STONE, 361, 362, 45, 47)
-    # Rolling hills down to a floor, a wooden shelf 4 rows over it and as wide
-    # as the look ahead from the high plateau above it, under a stone arch.
+    # Rolling hills down to a floor, a wooden shelf 4 rows over it (as wide as
+    # the look ahead from the plateau's end), and the high plateau 4 rows over
+    # the shelf, under a stone arch.
     ground(370, 382, 49)
     ground(383, 395, 47)
     ground(396, 408, 49)

@@ -2,19 +2,22 @@
 // both ends, the hidden creature's cave sealed in the rock, every ledge
 // within the default jump, no place a player can reach from which moves
 // towards the end wall do not reach it, and from every such place ground in
-// view below the feet near the explorer. Reachability runs the game's own
-// frames of 1/60 s (simulateFrame) with the default player from every
-// standing place, and the views are drawn with the game's camera and read
-// back by pixel.
+// view below the feet across the screen ahead. Reachability plays the game's
+// own frames (simulateFrame) at several frame rates with the default player
+// from every standing place, and the views are drawn with the game's camera
+// and read back by pixel.
 //
 // Run from a build folder one level below the repository root.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <queue>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include "game/simulation.h"
 #include "logic/spriteRenderer.h"
 #include "support/gl_context.h"
+#include "support/scratch.h"
 #include "terrainMap.h"
 
 namespace {
@@ -52,8 +56,8 @@ struct Level {
     float left(int c) const { return 32.0f * float(c) * 0.99f; }
 };
 
-Level loadLevel() {
-    std::ifstream in(kMapPath);
+Level loadLevel(const char* path = kMapPath) {
+    std::ifstream in(path);
     Level level;
     level.cells = readTerrainMap(in);
     level.rows = int(level.cells.size());
@@ -256,121 +260,62 @@ TEST_F(LevelShape, TheCreaturesCaveIsSealedInsideTheLeftRock) {
     EXPECT_TRUE(found) << "no sealed pocket round the creature";
 }
 
-// Climbs and falls with the game's own step, from every standing place.
-class Reachability : public GLTest {
-protected:
-    static Level level;
-    static std::vector<std::vector<bool>> open;
-    static std::vector<CellBox> pockets;
-    static std::vector<Segment> places;
-    static std::vector<std::set<int>> leadsTo;  // place -> places a move ends on
-    static std::vector<std::set<int>> leadsRightTo;  // the same, by moves to the right
-    static Ends ends;
-    static World* world;
-    static std::vector<std::string> problems;   // what the moves saw go wrong
+// The frame times a search plays at: steady rates, and one that varies from
+// frame to frame between 144 Hz and 30 Hz (seeded, so every run plays the same);
+// 10 Hz is the longest frame the game simulates.
+struct Pace {
+    const char* name;
+    float steady;  // seconds per frame; 0 for the varying pace
 
-    static void SetUpTestSuite() {
-        GLTest::SetUpTestSuite();
-        level = loadLevel();
-        open = openAir(level);
-        pockets = caves(level, open);
-        ends = findEnds(groundTops(level, open));
-        places = standingPlaces(level, ends.leftFace + 1, ends.rightWall - 1);
-        leadsTo.assign(places.size(), {});
-        leadsRightTo.assign(places.size(), {});
-        world = new World(kMapPath, {32, 32});
-        Player pristine(kPlayerStart, kPlayerSize);
-        for (size_t i = 0; i < places.size(); ++i) explore(int(i), pristine, *world);
+    // The length of a move's frame number k.
+    float frame(int k) const {
+        static const std::vector<float> varying = [] {
+            std::mt19937 random(22);
+            std::uniform_real_distribution<float> between(1.0f / 144, 1.0f / 30);
+            std::vector<float> times(4099);
+            for (float& t : times) t = between(random);
+            return times;
+        }();
+        return steady > 0 ? steady : varying[size_t(k) % varying.size()];
+    }
+};
+const Pace kPaces[] = {{"60 Hz", 1.0f / 60}, {"30 Hz", 1.0f / 30}, {"10 Hz", 0.1f},
+                       {"varying", 0}};
+const float kTurnEvery = 0.05f;  // seconds of flight between the moments a move may turn
+
+// Plays what a player does from each standing place with the game's own
+// frames (simulateFrame): walking or running either way from either end,
+// Space tapped in any one frame of the way or never (a walk off the edge),
+// and in the air the key held to the landing, or let go, or turned the other
+// way at any moment; then keys off until the explorer rests. Each move joins
+// its place to the places it lands and rests on. States met twice (position,
+// speeds and keys, to a pixel or two) are played once.
+class MoveSearch {
+public:
+    std::vector<std::set<int>> leadsTo;       // place -> places a move lands or rests on
+    std::vector<std::set<int>> leadsRightTo;  // the same, keeping to the right all the way
+    std::vector<std::string> problems;        // what the moves saw go wrong
+
+    // Needs the GL context, for the stand-in enemy; explore needs none.
+    MoveSearch(const Level& level, const World& world, const std::vector<Segment>& places,
+               const std::vector<CellBox>& pockets, const Pace& pace)
+        : leadsTo(places.size()), leadsRightTo(places.size()), level(level), world(world),
+          places(places), pockets(pockets), pace(pace),
+          enemy(new Enemy({-1e6f, -1e6f}, kEnemySize)) {}  // out of every block's way
+
+    // Every move from every place.
+    void explore(const Player& pristine) {
+        for (size_t i = 0; i < places.size(); ++i)
+            for (int dir : {1, -1})
+                for (bool run : {false, true})
+                    for (bool fromLeft : {true, false})
+                        walk({int(i), dir, run}, fromLeft, pristine);
     }
 
-    // A move: where it starts on the place, when it jumps, and for how many
-    // steps the direction key stays held once the player is in the air (-1:
-    // until it lands).
-    enum class Jump { Never, AtTheEdge, AtOnce };
-    struct Move {
-        Jump jump;
-        int holdInAir;
-    };
-    static constexpr Move kMoves[] = {
-        {Jump::Never, -1},     {Jump::Never, 0},  {Jump::AtTheEdge, -1}, {Jump::AtTheEdge, 12},
-        {Jump::AtOnce, -1},    {Jump::AtOnce, 12}, {Jump::AtOnce, 25},
-    };
-
-    // Plays every move from place `from` and records the places they end on.
-    static void explore(int from, const Player& pristine, const World& world) {
-        const Segment& s = places[from];
-        for (int dir : {1, -1})
-            for (bool run : {false, true})
-                for (Move move : kMoves) {
-                    const int to = play(world, s, pristine, dir, run, move);
-                    if (to >= 0) leadsTo[from].insert(to);
-                    if (to >= 0 && dir > 0) leadsRightTo[from].insert(to);
-                }
-    }
-
-    // One move: walking or running in direction dir from the place's far end
-    // (a standing jump: from its near end), until the player has been in the
-    // air, landed and come to rest. Gives the place it rests on, or -1 when a
-    // wall stops it or it hangs on one.
-    static int play(const World& world, const Segment& s, const Player& pristine, int dir,
-                    bool run, Move move) {
-        Player standIn = pristine;
-        Player* player = &standIn;
-        static Enemy* enemy = new Enemy({-1e6f, -1e6f}, kEnemySize);  // out of every block's way
-        const float segLeft = level.left(s.first), segRight = level.left(s.last) + 32;
-        const bool startLeft = (dir > 0) == (move.jump != Jump::AtOnce);
-        player->Position = {startLeft ? segLeft - 50 : segRight - 142,
-                            kRowHeight * float(s.row) - kPlayerSize.y};
-        const std::string what = describe(s) + (dir > 0 ? ", right" : ", left") +
-                                 (run ? ", running" : ", walking") + ", jump " +
-                                 std::to_string(int(move.jump)) + " holding " +
-                                 std::to_string(move.holdInAir);
-        auto step = [&](KeyState keys) {
-            simulateFrame(keys, frame, player, enemy, world);
-            const View v = viewOf(player->Position);
-            if (v.left < 0) note(what + ": the view passes the map's left end");
-            if (v.right > level.left(level.cols - 1) + 32) note(what + ": the view passes the right end");
-            if (v.bottom > kRowHeight * float(level.rows)) note(what + ": the view passes the last row");
-            for (const CellBox& p : pockets)
-                if (overlaps(v, level, p)) note(what + ": a sealed cave comes into view");
-        };
-        for (int k = 0; k < 10 && player->onGround == 0; ++k) step({});
-        KeyState keys;
-        (dir > 0 ? keys.d : keys.a) = true;
-        keys.leftShift = run;
-        bool airborne = false, landed = false;
-        int stuck = 0, inAir = 0;
-        for (int k = 0; k < 900 && !landed; ++k) {
-            KeyState now = keys;
-            const float lead = dir > 0 ? player->playerBody.max.x : -player->playerBody.min.x;
-            const float edge = dir > 0 ? segRight : -segLeft;
-            stuck = std::abs(player->hSpeed) < 1 && k > 5 ? stuck + 1 : 0;
-            if (!airborne && (move.jump == Jump::AtOnce ||
-                              (move.jump == Jump::AtTheEdge && (lead >= edge - 4 || stuck > 3))))
-                now.space = true;
-            if (airborne && move.holdInAir >= 0 && inAir++ >= move.holdInAir) now.d = now.a = false;
-            if (!airborne && move.jump == Jump::Never && stuck > 30)
-                return -1;  // walked into a wall and stays on this place
-            step(now);
-            if (player->onGround == 0 && player->vSpeed != 0) airborne = true;
-            landed = airborne && player->onGround != 0;
-            if (player->Position.y > kRowHeight * float(level.rows)) {
-                note(what + ": fell out of the map");
-                return -1;
-            }
-        }
-        for (int k = 0; k < 300 && (player->hSpeed != 0 || player->onGround == 0); ++k) step({});
-        const int to = placeUnder(*player);
-        if (to < 0)
-            note(what + ": came to rest on no standing place, at (" +
-                 std::to_string(player->Position.x) + ", " + std::to_string(player->Position.y) +
-                 ")");
-        return to;
-    }
-
+private:
     // The place under the box where the collision pass left the player (its
-    // playerBody still holds the box from before the corrections).
-    static int placeUnder(const Player& player) {
+    // playerBody still holds the box from before the corrections), or -1.
+    int placeUnder(const Player& player) const {
         const c2AABB box{{player.Position.x + 50, player.Position.y + 50},
                          {player.Position.x + 142, player.Position.y + kPlayerSize.y}};
         int best = -1;
@@ -386,8 +331,200 @@ protected:
         return best;
     }
 
-    static void note(const std::string& problem) {
-        if (problems.size() < 20) problems.push_back(problem);
+    enum Air { Hold, LetGo, Turn };
+    struct Move {
+        int from, dir;
+        bool run;
+    };
+    // A player part way through a move.
+    struct Mover {
+        Player player;
+        int frame;      // frames since the move began, for the varying pace
+        float airTime;  // seconds since the feet left the ground
+    };
+
+    const Level& level;
+    const World& world;
+    const std::vector<Segment>& places;
+    const std::vector<CellBox>& pockets;
+    const Pace& pace;
+    Enemy* enemy;
+    std::set<std::array<int, 8>> seen;
+
+    // From rest at one end of the place, the key held across it; a jump
+    // branches off in every frame that starts on the ground.
+    void walk(Move move, bool fromLeft, const Player& pristine) {
+        const Segment& s = places[move.from];
+        Mover m{pristine, 0, 0};
+        m.player.Position = {fromLeft ? level.left(s.first) - 50 : level.left(s.last) + 32 - 142,
+                             kRowHeight * float(s.row) - kPlayerSize.y};
+        for (int k = 0; k < 20 && m.player.onGround == 0; ++k) play(m, {}, move);
+        if (m.player.onGround == 0) return note(move, "never settles on its place");
+        const KeyState keys = held(move.dir, move.run);
+        for (int stuck = 0, k = 0; k < 3000 && stuck <= 3; ++k) {
+            if (firstTime(m, move, 3, 1, 5)) {
+                Mover jump = m;
+                KeyState tap = keys;
+                tap.space = true;
+                play(jump, tap, move);
+                fly(jump, move, Hold);
+            }
+            play(m, keys, move);
+            if (m.player.onGround == 0) return fly(m, move, Hold);  // walked off the edge
+            stuck = std::abs(m.player.hSpeed) < 1 && k > 5 ? stuck + 1 : 0;
+        }
+    }
+
+    // The flight with keys as air says, to the landing and the rest after it;
+    // a flight that holds the key branches off at each moment it may turn.
+    void fly(Mover m, Move move, Air air) {
+        float nextTurn = 0;
+        for (int k = 0; k < 1000 && m.player.onGround == 0; ++k) {
+            if (air == Hold && m.airTime >= nextTurn) {
+                nextTurn += kTurnEvery;
+                for (Air other : {LetGo, Turn})
+                    if (firstTime(m, move, 4 + other, 2, 10)) fly(m, move, other);
+            }
+            const int dir = air == Hold ? move.dir : air == Turn ? -move.dir : 0;
+            play(m, held(dir, move.run), move);
+            m.airTime += pace.frame(m.frame - 1);
+            if (m.player.Position.y > kRowHeight * float(level.rows))
+                return note(move, "falls out of the map");
+        }
+        if (m.player.onGround == 0) return note(move, "never lands");
+        arrive(move, air, placeUnder(m.player));
+        for (int k = 0; k < 1000 && (m.player.hSpeed != 0 || m.player.onGround == 0); ++k)
+            play(m, {}, move);
+        const int rest = placeUnder(m.player);
+        if (rest < 0)
+            note(move, "comes to rest on no standing place, at (" +
+                           std::to_string(m.player.Position.x) + ", " +
+                           std::to_string(m.player.Position.y) + ")");
+        arrive(move, air, rest);
+    }
+
+    // Joins the move's place to place to (none when -1).
+    void arrive(Move move, Air air, int to) {
+        if (to < 0) return;
+        leadsTo[move.from].insert(to);
+        if (move.dir > 0 && air != Turn) leadsRightTo[move.from].insert(to);
+    }
+
+    // The direction key of dir (neither for 0), with the run key or without.
+    static KeyState held(int dir, bool run) {
+        KeyState keys;
+        keys.d = dir > 0;
+        keys.a = dir < 0;
+        keys.leftShift = run;
+        return keys;
+    }
+
+    // True the first time a state of this kind comes up, told apart to
+    // `pixels` in position and `speed` in speeds.
+    bool firstTime(const Mover& m, Move move, int kind, int pixels, int speed) {
+        const Player& p = m.player;
+        auto q = [](float v, int step) { return int(std::lround(v / float(step))); };
+        return seen
+            .insert({kind, move.dir, int(move.run), q(p.Position.x, pixels),
+                     q(p.Position.y, pixels), q(p.hSpeed, speed), q(p.vSpeed, speed),
+                     p.onGround != 0})
+            .second;
+    }
+
+    // One frame of the game, and what the view shows at its end.
+    void play(Mover& m, const KeyState& keys, Move move) {
+        Player* player = &m.player;
+        simulateFrame(keys, pace.frame(m.frame++), player, enemy, world);
+        const View v = viewOf(m.player.Position);
+        if (v.left < 0) note(move, "the view passes the map's left end");
+        if (v.right > level.left(level.cols - 1) + 32) note(move, "the view passes the right end");
+        if (v.bottom > kRowHeight * float(level.rows)) note(move, "the view passes the last row");
+        for (const CellBox& p : pockets)
+            if (overlaps(v, level, p)) note(move, "a sealed cave comes into view");
+    }
+
+    // Keeps the first problems, told with the move that met them.
+    void note(Move move, const std::string& problem) {
+        if (problems.size() < 20)
+            problems.push_back(describe(places[move.from]) + (move.dir > 0 ? ", right" : ", left") +
+                               (move.run ? ", running" : ", walking") + " at " + pace.name +
+                               ": " + problem);
+    }
+};
+
+// The search on a valley of its own: a step, and a stone slab 3 rows over it
+// and 13 columns past its edge, over a floor 4 rows lower (the shipped
+// valley's shape before its ceiling was raised). No jump from either end of
+// the step at once, nor one as the box first reaches its edge, lands on the
+// slab; a tap of Space while the box hangs part-way over the edge does.
+class MoveSearchTest : public GLTest {};
+
+TEST_F(MoveSearchTest, ATapOfSpacePartWayAlongARunLandsOnTheSlab) {
+    std::string map;
+    for (int r = 0; r < 70; ++r, map += "\n")
+        for (int c = 0; c < 90; ++c) {
+            const bool wall = c <= 4 || c >= 76, step = c <= 30 && r >= 55, floor = r >= 59;
+            const bool slab = c >= 44 && c <= 54 && r >= 52 && r <= 53;
+            map += slab ? "12 " : wall || step || floor ? "4 " : "0 ";
+        }
+    const std::string path = scratchFile("valley.txt", map);
+    const Level level = loadLevel(path.c_str());
+    const World world(path.c_str(), {32, 32});
+    const std::vector<Segment> places = standingPlaces(level, 5, 75);
+    const auto placeOn = [&](int row, int col) {
+        for (size_t i = 0; i < places.size(); ++i)
+            if (places[i].row == row && places[i].first <= col && col <= places[i].last)
+                return int(i);
+        return -1;
+    };
+    const int step = placeOn(55, 30), slab = placeOn(52, 50);
+    ASSERT_GE(step, 0);
+    ASSERT_GE(slab, 0);
+    const std::vector<CellBox> noCaves;
+    MoveSearch search(level, world, places, noCaves, kPaces[0]);
+    search.explore(Player(kPlayerStart, kPlayerSize));
+    EXPECT_EQ(search.leadsTo[step].count(slab), 1u) << "the slab is out of the search's reach";
+    EXPECT_EQ(search.leadsTo[step].count(placeOn(59, 35)), 1u) << "no way down to the floor";
+}
+
+// Climbs and falls with the game's own frames, from every standing place.
+class Reachability : public GLTest {
+protected:
+    static Level level;
+    static std::vector<std::vector<bool>> open;
+    static std::vector<CellBox> pockets;
+    static std::vector<Segment> places;
+    static Ends ends;
+    static World* world;
+    static std::vector<std::set<int>> leadsTo, leadsRightTo;  // every pace's moves together
+    static std::vector<std::string> problems;
+
+    static void SetUpTestSuite() {
+        GLTest::SetUpTestSuite();
+        level = loadLevel();
+        open = openAir(level);
+        pockets = caves(level, open);
+        ends = findEnds(groundTops(level, open));
+        places = standingPlaces(level, ends.leftFace + 1, ends.rightWall - 1);
+        world = new World(kMapPath, {32, 32});
+        const Player pristine(kPlayerStart, kPlayerSize);
+        // One search per pace, side by side: each plays its own characters.
+        std::vector<MoveSearch> searches;
+        for (const Pace& pace : kPaces) searches.emplace_back(level, *world, places, pockets, pace);
+        std::vector<std::thread> threads;
+        for (MoveSearch& search : searches)
+            threads.emplace_back([&search, &pristine] { search.explore(pristine); });
+        for (std::thread& t : threads) t.join();
+        leadsTo.assign(places.size(), {});
+        leadsRightTo.assign(places.size(), {});
+        for (const MoveSearch& search : searches) {
+            for (size_t i = 0; i < places.size(); ++i) {
+                leadsTo[i].insert(search.leadsTo[i].begin(), search.leadsTo[i].end());
+                const std::set<int>& right = search.leadsRightTo[i];
+                leadsRightTo[i].insert(right.begin(), right.end());
+            }
+            problems.insert(problems.end(), search.problems.begin(), search.problems.end());
+        }
     }
 
     // The place the player falls onto from where the game puts it.
@@ -449,10 +586,10 @@ Level Reachability::level;
 std::vector<std::vector<bool>> Reachability::open;
 std::vector<CellBox> Reachability::pockets;
 std::vector<Segment> Reachability::places;
-std::vector<std::set<int>> Reachability::leadsTo;
-std::vector<std::set<int>> Reachability::leadsRightTo;
 Ends Reachability::ends;
 World* Reachability::world = nullptr;
+std::vector<std::set<int>> Reachability::leadsTo;
+std::vector<std::set<int>> Reachability::leadsRightTo;
 std::vector<std::string> Reachability::problems;
 
 TEST_F(Reachability, NoMoveLeavesTheMapOrShowsWhatLiesPastIt) {
@@ -491,12 +628,12 @@ TEST_F(Reachability, FromEveryPlaceReachedMovesToTheRightReachTheEndWall) {
                                        << describe(places[i]);
 }
 
-// The first screen column within kNearby of the box of a player at position
-// whose pixels below the feet line all show the sky, as the game draws the
-// terrain; -1 when every such column shows terrain somewhere down to the
-// screen's bottom.
+// The first screen column showing world x from `from` to `to` whose pixels
+// below the feet line of a player at position all show the sky, as the game
+// draws the terrain; -1 when every such column shows terrain somewhere down to
+// the screen's bottom.
 int bareColumnBelowTheFeet(World& world, SpriteRenderer& renderer, Shader& shader,
-                           glm::vec2 position) {
+                           glm::vec2 position, float from, float to) {
     const glm::vec2 offset = mainCameraOffset(position, kPlayerSize, kScreenW, kScreenH);
     shader.SetMatrix4("view", cameraView(offset));
     shader.SetMatrix4("model", glm::mat4(1.0f));
@@ -505,11 +642,10 @@ int bareColumnBelowTheFeet(World& world, SpriteRenderer& renderer, Shader& shade
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, sky.data());
     world.drawWorld(renderer, offset, offset + glm::vec2(kScreenW, kScreenH));
     // pixel (x, y) shows world (offset.x + x + 0.5, offset.y + y + 0.5)
-    const float feet = position.y + kPlayerSize.y, boxLeft = position.x + 50;
+    const float feet = position.y + kPlayerSize.y;
     const int top = int(std::ceil(feet - offset.y - 0.5f));
-    const int x0 = std::max(0, int(std::ceil(boxLeft - kNearby - offset.x - 0.5f)));
-    const int x1 =
-        std::min(int(kScreenW) - 1, int(std::floor(boxLeft + 92 + kNearby - offset.x - 0.5f)));
+    const int x0 = int(std::max(0.0f, std::ceil(from - offset.x - 0.5f)));
+    const int x1 = int(std::min(kScreenW - 1, std::floor(to - offset.x - 0.5f)));
     const int w = x1 - x0 + 1, h = int(kScreenH) - top;
     std::vector<Rgba> strip(size_t(w) * size_t(h));
     glFinish();
@@ -523,25 +659,46 @@ int bareColumnBelowTheFeet(World& world, SpriteRenderer& renderer, Shader& shade
     return -1;
 }
 
-TEST_F(Reachability, FromEveryPlaceReachedGroundShowsBelowTheFeetNearby) {
+// Whether column col holds a block beside a box standing on place s.
+bool wallBeside(const Level& level, const Segment& s, int col) {
+    for (int r = s.row - kHeadroom; r < s.row; ++r)
+        if (level.solid(r, col)) return true;
+    return false;
+}
+
+TEST_F(Reachability, FromEveryPlaceReachedGroundShowsBelowTheFeetAcrossTheScreenAhead) {
     // The camera keeps the feet 194 px over the screen's bottom, so a drop
-    // deeper than that beside a place to stand would look bottomless.
+    // deeper than that in view of a place to stand would look bottomless:
+    // standing at either end, no screen column ahead may show only sky below
+    // the feet, nor any within kNearby behind; over the middle, none within
+    // kNearby either way.
     const int start = startPlace();
     ASSERT_GE(start, 0);
     const std::vector<bool> there = reached(start, false);
     Shader shader = useSpriteShader(int(kScreenW), int(kScreenH));
     SpriteRenderer renderer(shader);
     OffscreenTarget target{int(kScreenW), int(kScreenH)};
+    const float screen = 1e9f;  // as far as the screen shows
     int views = 0;
     for (size_t i = 0; i < places.size(); ++i) {
         if (!there[i]) continue;
         const Segment& s = places[i];
         const float left = level.left(s.first), right = level.left(s.last) + 32;
-        // the box just on the place's left end, over its middle, just on its right end
-        for (float boxLeft : {left - 91, (left + right) / 2 - 46, right - 1}) {
-            const glm::vec2 position{boxLeft - 50, kRowHeight * float(s.row) - kPlayerSize.y};
-            const int bare = bareColumnBelowTheFeet(*world, renderer, shader, position);
-            EXPECT_LT(bare, 0) << describe(s) << ", the box's left at x " << boxLeft
+        struct Stand {
+            float boxLeft, behind, ahead;  // the box's left, how far to look left and right
+        };
+        // the box just on the place's left end (against the wall there is one
+        // there), over its middle, just on its right end (or against its wall)
+        const float leftmost = wallBeside(level, s, s.first - 1) ? left : left - 91;
+        const float rightmost = wallBeside(level, s, s.last + 1) ? right - 92 : right - 1;
+        for (Stand at : {Stand{leftmost, screen, kNearby},
+                         Stand{(left + right) / 2 - 46, kNearby, kNearby},
+                         Stand{rightmost, kNearby, screen}}) {
+            const glm::vec2 position{at.boxLeft - 50, kRowHeight * float(s.row) - kPlayerSize.y};
+            const int bare =
+                bareColumnBelowTheFeet(*world, renderer, shader, position, at.boxLeft - at.behind,
+                                       at.boxLeft + 92 + at.ahead);
+            EXPECT_LT(bare, 0) << describe(s) << ", the box's left at x " << at.boxLeft
                                << ": no terrain below the feet in screen column " << bare;
             ++views;
         }

@@ -768,53 +768,50 @@ def build_level():
     # The start plateau (the player lands on row 53) under a stone overhang.
     ground(LEFT_FACE + 1, 62, 53)
     fill(STONE, 40, 46, 45, 46)
-    # Stairs up to the second plateau, with a pillar to hop.
+    # Stairs up to the second plateau.
     ground(63, 70, 51)
     ground(71, 77, 49)
-    ground(78, 100, 47)
-    fill(STONE, 84, 85, 44, 46)
-    # The valley: down in wide steps to a floor under a stone ceiling, and up
-    # again in short ones. The camera shows only 6 rows below the feet, so
-    # within 13 columns of any place a player reaches the ground never lies
-    # more than 5 rows lower: a drop of 3 rows or more is followed by 13 flat
-    # columns, smaller steps are at least 7 columns wide.
-    ground(101, 113, 51)
-    ground(114, 126, 55)
-    ground(127, 165, 59)
-    fill(STONE, 140, 150, 52, 53)
-    for k, top in enumerate((57, 55, 53)):
-        ground(166 + 7 * k, 172 + 7 * k, top)
-    # The third plateau: a pit, a mesa with a wooden shelf on its side, a pillar.
-    ground(187, 275, 51)
-    fill(None, 194, 201, 51, 54)
-    fill(GROUND, 216, 230, 47, 50)
-    fill(PLANK, 231, 237, 48, 48)
-    fill(STONE, 254, 255, 48, 50)
-    # Stone ruins: stairs up to a roofed terrace and down again, a pillar.
-    stone_ground(276, 288, 55)
-    for k, top in enumerate((53, 51, 49)):
-        stone_ground(289 + 7 * k, 295 + 7 * k, top)
-    stone_ground(310, 323, 47)
-    fill(STONE, 313, 320, 40, 41)
-    for k, top in enumerate((49, 51, 53)):
-        stone_ground(324 + 7 * k, 330 + 7 * k, top)
-    stone_ground(345, 365, 55)
-    fill(STONE, 352, 353, 52, 54)
-    # Rolling hills down to a floor, and wooden shelves up from it, each 4
-    # rows over the one below and reaching 14 columns past the one above, to
-    # the high plateau under a stone arch.
-    ground(366, 380, 52)
-    ground(381, 393, 49)
-    ground(394, 406, 52)
-    ground(407, 453, 55)
-    fill(PLANK, 426, 453, 51, 51)
-    fill(PLANK, 440, 453, 47, 47)
-    ground(454, 495, 43)
-    fill(STONE, 468, 474, 35, 36)
-    # Down towards the end, past a last pillar.
-    ground(496, 508, 47)
-    ground(509, END_WALL - 1, 51)
-    fill(STONE, 515, 516, 48, 50)
+    ground(78, 110, 48)
+    # The valley: down to a floor under a stone ceiling and up again. The
+    # camera shows only 6 rows below the feet and half a screen (32 columns)
+    # ahead, so no ground within 33 columns of the end of a place to stand lies
+    # more than 5 rows lower: a step down of 4 rows is 33 columns wide. The
+    # ceiling's top is 7 rows over the steps beside it, out of a jump's reach,
+    # and a jump from the floor bumps into its underside.
+    ground(111, 143, 51)
+    ground(144, 176, 55)
+    fill(STONE, 151, 165, 44, 45)
+    ground(177, 209, 51)
+    # The third plateau: a pit 4 rows deep, a mesa with a wooden shelf on its
+    # side, a pillar; the mesa stands 33 columns clear of the pit.
+    ground(210, 298, 48)
+    fill(None, 217, 224, 48, 51)
+    fill(GROUND, 258, 272, 44, 47)
+    fill(PLANK, 273, 279, 45, 45)
+    fill(STONE, 292, 293, 45, 47)
+    # Stone ruins: stairs of one row up to a terrace under a stone roof 7 rows
+    # over it, down again, a pillar.
+    for k in range(3):
+        stone_ground(299 + 7 * k, 305 + 7 * k, 47 - k)
+    stone_ground(320, 333, 44)
+    fill(STONE, 323, 330, 37, 38)
+    for k in range(3):
+        stone_ground(334 + 7 * k, 340 + 7 * k, 45 + k)
+    stone_ground(355, 369, 48)
+    fill(STONE, 361, 362, 45, 47)
+    # Rolling hills down to a floor, a wooden shelf 4 rows over it (as wide as
+    # the look ahead from the plateau's end), and the high plateau 4 rows over
+    # the shelf, under a stone arch.
+    ground(370, 382, 49)
+    ground(383, 395, 47)
+    ground(396, 408, 49)
+    ground(409, 457, 52)
+    fill(PLANK, 425, 457, 48, 48)
+    ground(458, 489, 44)
+    fill(STONE, 470, 476, 36, 37)
+    # Down to the last stretch, past a last pillar, to the end wall.
+    ground(490, END_WALL - 1, 48)
+    fill(STONE, 505, 506, 45, 47)
     # The right end: rock from the end wall to the map's edge, as high.
     ground(END_WALL, LEVEL_W - 1, 0)
     return m

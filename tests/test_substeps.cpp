@@ -30,9 +30,8 @@ namespace {
 const char* const kLevel = "../terrainFile/terrain.txt";
 const glm::vec2 kGameStart(900, 1500);  // the player's start, as the game sets it
 const glm::vec2 kPlayerSize(192, 192);
-// D from the second plateau, right of its pillar (the start plateau ends at
-// stairs up): off its end, down the valley's stairs and along the valley floor
-// to the stairs up out of it, where the walk stops against the first step.
+// D from the second plateau (the start plateau ends at stairs up): off its
+// end and on across the valley, over its steps and drops for the whole walk.
 const std::size_t kWalkColumn = 87;
 const float kWalkSeconds = 10.5f;
 const float kDropSeconds = 3;        // off the high ledge's right end and down

@@ -76,6 +76,7 @@ expect_run "unset HOME" "scratch:$work/tmp" -u HOME TMPDIR="$work/tmp"
 expect_run "state folder under /usr" "scratch:$work/tmp" XDG_STATE_HOME="$usr_probe" TMPDIR="$work/tmp"
 expect_run "state folder is the data folder" "scratch:$work/tmp" XDG_STATE_HOME="$prefix/share/games" TMPDIR="$work/tmp"
 expect_run "state folder in the program folder" "scratch:$work/tmp" XDG_STATE_HOME="$program" TMPDIR="$work/tmp"
+expect_run "HOME in the command's folder" "scratch:$work/tmp" HOME="$prefix/games" TMPDIR="$work/tmp"
 expect_run "HOME not a folder, TMPDIR missing" "scratch:/tmp" HOME="$work/not-a-folder" TMPDIR="$work/missing"
 expect_run "HOME not a folder, TMPDIR relative" "scratch:/tmp" HOME="$work/not-a-folder" TMPDIR=.
 [ -z "$(ls -A "$work/tmp")" ] || fail "a scratch folder was left in TMPDIR"

@@ -51,7 +51,8 @@ build_binary() {
 }
 
 # Builds the .dsc in a fresh bookworm root (with its updates, as this machine
-# has them) holding the buildd set and the Build-Depends; results go to $out.
+# has them) holding the buildd set and the Build-Depends; the packages and
+# their .changes go to $out/clean-root, the root itself is removed.
 build_in_clean_root() {
   local mirror=http://deb.debian.org
   mmdebstrap --variant=buildd --mode=root \
@@ -61,7 +62,8 @@ build_in_clean_root() {
         cd /build && dpkg-source -x quarrydelve_*.dsc src && cd src
         apt-get build-dep -y -q ./
         echo packages in the root: \$(dpkg-query -W -f=. | wc -c)
-        dpkg-buildpackage -us -uc -b"' \
+        dpkg-buildpackage -us -uc -b
+        cd .. && rm -rf src"' \
     --customize-hook="sync-out /build $out/clean-root" \
     bookworm /dev/null \
     "deb $mirror/debian bookworm main" "deb $mirror/debian bookworm-updates main" \

@@ -33,6 +33,7 @@ show_difference() {
   fi
 }
 
+shopt -s nullglob
 status=0 compared=0
 for second in "$(dirname "$tree")"/*.deb; do
   name=$(basename "$second")

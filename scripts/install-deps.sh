@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests and its benchmarks need
-# (python3 and tiled: the level converter and its check against Tiled's writer;
-# dpkg-dev to lintian: building the Debian package and checking it).
-# Idempotent: packages already present are skipped. Pass --art to also get what
-# regenerating the art needs.
+# Installs the Debian packages a command of the project needs; packages already
+# present are skipped. With no option: everything the tests, the fuzzer, the
+# benchmark and the package checks need (scripts/test.sh, fuzz.sh, bench.sh).
+#   --play        only building and running the game (scripts/play.sh)
+#   --package     that and building the Debian package (scripts/package.sh)
+#   --clean-root  that and mmdebstrap, for package.sh --clean-root
+#   --art         adds what regenerating the art needs (tools/make_art.py)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  libglfw3-dev libglm-dev libstb-dev libimgui-dev python3-glad
-  libgl1-mesa-dev libgl1-mesa-dri
-  googletest libgtest-dev libbenchmark-dev
-  clang libclang-rt-dev
-  xvfb xauth xdotool x11-utils imagemagick
-  python3 tiled
-  dpkg-dev lintian desktop-file-utils appstream
-)
+# Building the game (the source package's Build-Depends) and a GL driver to run it.
+play=(build-essential cmake pkgconf libglfw3-dev libglm-dev libstb-dev libimgui-dev
+      python3-glad libgl-dev libgl1-mesa-dri)
+package=(dpkg-dev debhelper)
+# The tests and benchmark (googletest, Google Benchmark), the fuzzer (clang), the
+# runs under Xvfb driven by xdotool and read with ImageMagick, the level
+# converter's check against Tiled, and Debian's checkers and diffoscope for
+# the package.
+test=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
+      xvfb xauth xdotool x11-utils imagemagick python3 tiled
+      lintian desktop-file-utils appstream diffoscope-minimal)
+
+packages=()
+case ${1:-} in
+  --play) packages=("${play[@]}"); shift ;;
+  --package) packages=("${play[@]}" "${package[@]}"); shift ;;
+  --clean-root) packages=("${play[@]}" "${package[@]}" mmdebstrap); shift ;;
+  *) packages=("${play[@]}" "${package[@]}" "${test[@]}") ;;
+esac
 [ "${1:-}" = "--art" ] && packages+=(python3-pil)
 
 missing=()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain
 # build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# builds the Debian package and plays it unpacked, and fuzzes the map reader
-# for 30 s. GL tests get a private Xvfb when no display is set. Each build's
-# test output is shown and kept in its folder (ctest.log), the package run's
-# in build-package/installed.log, the fuzzer's goes to build-fuzz/fuzz.log; a
+# builds the Debian package, checks it and plays it unpacked, builds it again
+# from its source package to compare the bytes, and fuzzes the map reader for
+# 30 s. GL tests get a private Xvfb when no display is set. Each build's test
+# output is shown and kept in its folder (ctest.log), the package run's in
+# build-package/installed.log, the second build's comparison in
+# build-package/reproducible.log, the fuzzer's in build-fuzz/fuzz.log; a
 # short summary ends the output and the status is non-zero when anything
 # failed. BUILD_JOBS sets the number of parallel build jobs (all cores by
 # default).
@@ -52,13 +54,22 @@ tally() {  # label, build folder
 status=0
 run_tests build || status=1
 run_tests build-asan || status=1
-# The Debian package from its own Release build: checked, unpacked and played.
+# The Debian package from its source package: Debian's checkers on the
+# source and binary packages, then unpacked and played; then built a second
+# time from the .dsc elsewhere, which must give the same bytes.
 mkdir -p build-package
-package_status=0
+package_status=0 repro_status=1
+source_package=build-package/quarrydelve_$(dpkg-parsechangelog -S Version)
 { deb=$(./scripts/package.sh | tail -n1) &&
+    lintian --pedantic --info --fail-on error,warning,info,pedantic \
+      "$source_package.dsc" "${source_package}_"*.changes &&
     ./scripts/with-display.sh bash tests/e2e/installed.sh "$deb"; } 2>&1 |
   tee build-package/installed.log || package_status=1
-[ "$package_status" -eq 0 ] || status=1
+if [ "$package_status" -eq 0 ]; then
+  repro_status=0
+  bash tests/reproducible.sh "$source_package.dsc" 2>&1 | tee build-package/reproducible.log || repro_status=1
+fi
+[ "$package_status" -eq 0 ] && [ "$repro_status" -eq 0 ] || status=1
 # The map reader takes arbitrary bytes from disk: a bounded fuzzing run.
 fuzz_status=0
 fuzzing=$(./scripts/fuzz.sh 30) || fuzz_status=$?
@@ -68,11 +79,13 @@ echo
 echo "Summary"
 tally "plain build" build
 tally "ASan+UBSan build" build-asan
-if [ "$package_status" -eq 0 ]; then package=passed; else package=FAILED; fi
-echo "  Debian package: $package (build-package/installed.log)"
+verdict() { if [ "$1" -eq 0 ]; then echo passed; else echo FAILED; fi; }
+echo "  Debian package: $(verdict "$package_status") (build-package/installed.log)"
+echo "  two package builds byte-identical: $(verdict "$repro_status") (build-package/reproducible.log)"
 echo "  $fuzzing"
-# The package run and the fuzzing run count as one test each.
-for s in "$package_status" "$fuzz_status"; do
+# The package run, the second package build and the fuzzing run count as one
+# test each.
+for s in "$package_status" "$repro_status" "$fuzz_status"; do
   if [ "$s" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
 echo "tests: $passed passed, $failed failed, $skipped skipped"

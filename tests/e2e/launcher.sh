@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The installed command packaging/quarrydelve, run with a stub game in a
+# scratch install tree under a per-user prefix (as `cmake --install build
+# --prefix ~/.local` lays it out): which folder it starts the game in, what it
+# says, and that it writes nowhere else. Needs no display; the argument (the
+# game's binary) is not used.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+LAUNCHER=$(realpath "$(dirname "$0")/../../packaging/quarrydelve")
+
+home=$work/home
+prefix=$home/.local
+data=$prefix/share/games/quarrydelve
+program=$prefix/lib/games/quarrydelve
+mkdir -p "$prefix/games" "$program" "$data"/{shaders,art/hostiles,terrainFile} "$work/start"
+cp "$LAUNCHER" "$prefix/games/quarrydelve"
+GAME=$prefix/games/quarrydelve
+# The stub says where it runs and whether the data is where the game opens
+# it, writes the panel's file there as the game does, and exits with
+# $STUB_STATUS.
+cat >"$program/quarrydelve" <<'STUB'
+#!/bin/sh
+echo "ran in $(pwd -P)"
+[ -d ../shaders ] && [ -d ../terrainFile ] && [ -d art/hostiles ] && echo "data found"
+echo layout >imgui.ini
+exit "${STUB_STATUS:-0}"
+STUB
+chmod +x "$program/quarrydelve"
+touch "$work/not-a-folder"
+usr_probe=/usr/share/quarrydelve-launcher-test.$$
+
+# Runs the launcher from $work/start with the environment "$@" (NAME=value,
+# or -u NAME) on top of a clean one; output in $work/stdout and $work/stderr.
+run_launcher() {
+  status=0
+  (cd "$work/start" && env -u XDG_STATE_HOME -u TMPDIR HOME="$home" PATH=/usr/bin:/bin env "$@" \
+    "$GAME" >"$work/stdout" 2>"$work/stderr") || status=$?
+}
+
+ran_in() { sed -n 's/^ran in //p' "$work/stdout"; }
+
+# One case: the run folder it must start the stub in ("scratch:DIR" for a
+# fresh folder under DIR, removed afterwards) and the environment.
+expect_run() {
+  local name=$1 want=$2 where; shift 2
+  run_launcher "$@"
+  [ -e "$usr_probe" ] && { rm -rf "$usr_probe"; fail "$name: the launcher wrote into /usr"; }
+  [ "$status" -eq 0 ] || fail "$name: status $status: $(cat "$work/stderr")"
+  grep -qx "data found" "$work/stdout" || fail "$name: the game's data was not beside its run folder"
+  where=$(ran_in)
+  case $want in
+    scratch:*)
+      [[ $where == "${want#scratch:}"/quarrydelve.*/run ]] || fail "$name: ran in $where, not a scratch folder in ${want#scratch:}"
+      [ ! -e "${where%/run}" ] || fail "$name: the scratch folder $where was left behind"
+      [ "$(cat "$work/stderr")" = "quarrydelve: no writable state folder; the panel's layout is not kept" ] ||
+        fail "$name: not the one line about the lost layout: $(cat "$work/stderr")" ;;
+    *)
+      [ "$where" = "$want" ] || fail "$name: ran in $where, not $want"
+      [ -f "$want/imgui.ini" ] || fail "$name: the panel's layout was not kept in $want"
+      [ ! -s "$work/stderr" ] || fail "$name: said $(cat "$work/stderr")" ;;
+  esac
+  [ -z "$(ls -A "$work/start")" ] || fail "$name: wrote into the folder it was started from"
+  [ -z "$(find "$prefix/games" "$program" "$data" -newer "$work/not-a-folder" ! -type d)" ] ||
+    fail "$name: wrote into the installed tree"
+  note "$name: ran in $where"
+}
+
+state=$home/.local/state/quarrydelve/run
+mkdir -p "$work/tmp"
+# name | run folder | environment
+expect_run "per-user prefix, default state folder" "$state"
+expect_run "XDG_STATE_HOME set" "$work/xdg/quarrydelve/run" XDG_STATE_HOME="$work/xdg"
+expect_run "relative XDG_STATE_HOME counts as unset" "$state" XDG_STATE_HOME=rel-state
+expect_run "relative HOME counts as unset" "scratch:$work/tmp" HOME=rel-home TMPDIR="$work/tmp"
+expect_run "unset HOME" "scratch:$work/tmp" -u HOME TMPDIR="$work/tmp"
+expect_run "state folder under /usr" "scratch:$work/tmp" XDG_STATE_HOME="$usr_probe" TMPDIR="$work/tmp"
+expect_run "state folder is the data folder" "scratch:$work/tmp" XDG_STATE_HOME="$prefix/share/games" TMPDIR="$work/tmp"
+expect_run "state folder in the program folder" "scratch:$work/tmp" XDG_STATE_HOME="$program" TMPDIR="$work/tmp"
+expect_run "HOME in the command's folder" "scratch:$work/tmp" HOME="$prefix/games" TMPDIR="$work/tmp"
+expect_run "HOME not a folder, TMPDIR missing" "scratch:/tmp" HOME="$work/not-a-folder" TMPDIR="$work/missing"
+expect_run "HOME not a folder, TMPDIR relative" "scratch:/tmp" HOME="$work/not-a-folder" TMPDIR=.
+[ -z "$(ls -A "$work/tmp")" ] || fail "a scratch folder was left in TMPDIR"
+
+# The game's own exit status comes back, from the state folder and from a
+# scratch one.
+for env in "HOME=$home" "HOME=$work/not-a-folder"; do
+  run_launcher "$env" TMPDIR="$work/tmp" STUB_STATUS=3
+  [ "$status" -eq 3 ] || fail "$env: status $status, not the game's 3"
+done
+note "the game's exit status comes back"
+
+# No scratch folder at all: /tmp (holding this run's folders too) made
+# read-only in a mount namespace of its own.
+if unshare --mount true 2>/dev/null; then
+  status=0
+  (cd "$work/start" && env -u XDG_STATE_HOME HOME="$work/not-a-folder" TMPDIR="$work/missing" \
+    unshare --mount sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp && exec "$0"' "$GAME" \
+    >"$work/stdout" 2>"$work/stderr") || status=$?
+  [ "$status" -eq 1 ] || fail "no scratch folder: status $status"
+  [ ! -s "$work/stdout" ] || fail "no scratch folder: the game was started"
+  [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q 'no scratch folder' "$work/stderr" ||
+    fail "no scratch folder: not one line saying so: $(cat "$work/stderr")"
+  note "with no scratch folder at all it says so in one line and exits 1"
+else
+  note "no mount namespaces here: the read-only /tmp case is not run"
+fi

@@ -335,6 +335,11 @@ TEST_F(ResponseTest, ACoveredFacePassesTheContactToTheOtherAxis) {
         {"covered right: a head bump instead", {21, 40}, kFaceRight, {0, 22}, 300, 240, 0},
         {"covered right and bottom: nothing", {21, 40}, kFaceRight | kFaceBottom, {0, 0}, 300,
          -800, 0},
+        // centres level on the axis the contact passes to: its positive way,
+        // as the manifold's own tie (the block to the right, then below)
+        {"covered top, centred across: a side hit to the right", {80, 188}, kFaceTop, {-62, 0}, -3,
+         -800, 0},
+        {"covered left, centred down: a landing", {139, 105}, kFaceLeft, {0, -87}, 300, 0, 1},
         // flush against a wall with the feet level with a seam in it: no hold
         {"a seam in a wall: a side hit, not a landing", {142, 192}, kFaceTop, {0, 0}, -3, -800, 0},
     };

@@ -13,10 +13,10 @@
 // fresh map of the same layout; only blocks of finite position and positive,
 // finite size (BlockGrid::canHold) cover faces or have faces covered. Faces,
 // grid and buffer are copies of objects: whoever changes objects calls
-// reindex() before the next query or draw, and
-// a query or draw that finds the list's length changed since then stops the
-// program with a message instead of handing out stale or past-the-end blocks
-// (a block replaced in place keeps the length, so only reindex() sees it).
+// reindex() before the next query or draw, and a query or draw that finds the
+// list's length changed since then stops the program with a message instead
+// of handing out stale or past-the-end blocks (a block replaced in place
+// keeps the length, so only reindex() sees it).
 // When a block's size is not finite and positive, or blocks leave the grid's
 // row order (BlockGrid::canIndex), none is indexed (the faces are set all the
 // same): every query and draw then walks the whole list, each block drawing

@@ -456,7 +456,8 @@ const float kGapWall = (32.0f * 7) * 0.99f + 32, kGapFloor = 32 * 7;
 const Trial kGapTrials[] = {
     {"player 2 px into the gap's left wall", {kGapWall - 2 - 50, kGapFloor - 192}, {-500, -500},
      -300, 0, {}},
-    {"enemy 2 px into the gap's left wall", {-500, -500}, {kGapWall - 2 - 48 + 2, kGapFloor - 96},
+    // The enemy's box spans Position.x + 46 to + 50.
+    {"enemy 2 px into the gap's left wall", {-500, -500}, {kGapWall - 2 - 46, kGapFloor - 96},
      -300, 0, {}},
     {"enemy falling onto the gap's floor", {-500, -500}, {300, kGapFloor - 96 + 3}, 0, 400, {}},
     {"player falling onto the gap's floor", {250, kGapFloor - 192 + 3}, {-500, -500}, 0, 400, {}},

@@ -90,8 +90,9 @@ void coverInnerFaces(const std::vector<Object*>& blocks, bool indexed, const Blo
     std::vector<Object*> solid;
     for (Object* block : blocks)
         if (BlockGrid::canHold(*block)) solid.push_back(block);
-    // In a grid's row order, whatever order the list holds them in.
-    std::stable_sort(solid.begin(), solid.end(), [](const Object* a, const Object* b) {
+    // In a grid's row order, whatever order the list holds them in; blocks at
+    // one place may come in any order, since each is tested against all.
+    std::sort(solid.begin(), solid.end(), [](const Object* a, const Object* b) {
         return a->position.y < b->position.y ||
                (a->position.y == b->position.y && a->position.x < b->position.x);
     });

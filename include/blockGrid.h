@@ -32,10 +32,11 @@ public:
     // blocks must pass canIndex.
     explicit BlockGrid(const std::vector<Object*>& blocks);
 
-    // Whether blocks are as the grid needs them: each of finite position and
-    // far corner and of positive size; rows of increasing top edge, and within
-    // a row left edges that never decrease.
+    // Whether blocks are as the grid needs them: each one it can hold; rows of
+    // increasing top edge, and within a row left edges that never decrease.
     static bool canIndex(const std::vector<Object*>& blocks);
+    // Whether the grid can hold block: finite position and far corner, positive size.
+    static bool canHold(const Object& block);
 
     // Calls visit(first, last) for runs [first, last) of list indices, in
     // increasing order, that together hold every block whose box meets the

@@ -7,7 +7,7 @@
 // Construction touches no GL: the block's vertex array and buffers (quadVAO,
 // VBO, EBO, 0 until then) are made and filled on its first drawObject, which
 // needs a current GL 3.3 core context. Never changes once built, but for
-// coveredFaces, which the world sets once after reading its map.
+// coveredFaces, which the world sets at each reindex().
 
 #include <glad/gl.h>
 #include <glm/glm.hpp>
@@ -32,7 +32,7 @@ public:
     GLuint quadVAO, VBO, EBO;
     glm::vec4 spriteUVs;
     tileSet* spriteSheet;
-    // The faces that lie against another block of the map, inside the rock:
+    // The faces another block of the world lies across, inside the rock:
     // they take no contact response. A block made on its own has none.
     unsigned coveredFaces;
 

@@ -2,18 +2,25 @@
 // The level's terrain: reads the map file and creates one block per non-empty
 // cell of the first W columns (W = codes in the first row), row by row, at
 // (blocksize.x * j * 0.99, blocksize.y * i). Cells missing from a short row are
-// empty. A missing map gives no rows and no blocks, and no message. Each
-// block's coveredFaces names its faces that lie against a neighbouring cell's
-// block (above, below, left, right in the map's grid). Once the
-// blocks exist it builds the grid the collision pass asks and one buffer of
-// every block's quad in list order for drawing. Both are copies of objects:
-// whoever changes objects calls reindex() before the next query or draw, and
-// a query or draw that finds the list's length changed since then stops the
-// program with a message instead of handing out stale or past-the-end blocks
-// (a block replaced in place keeps the length, so only reindex() sees it).
+// empty. A missing map gives no rows and no blocks, and no message. Once the
+// blocks exist it sets each block's coveredFaces and builds the grid the
+// collision pass asks and one buffer of every block's quad in list order for
+// drawing. A face is covered when another block lies across it wholly: past
+// it on the outside, touching or overlapping it (a seam that rounding opened
+// by a few ulps still counts) and spanning it from end to end, as the
+// neighbouring cells of a map do. The faces come from the blocks alone, in
+// whatever order the list holds them, so an edited list has the faces of a
+// fresh map of the same layout; only blocks of finite position and positive,
+// finite size (BlockGrid::canHold) cover faces or have faces covered. Faces,
+// grid and buffer are copies of objects: whoever changes objects calls
+// reindex() before the next query or draw, and a query or draw that finds the
+// list's length changed since then stops the program with a message instead
+// of handing out stale or past-the-end blocks (a block replaced in place
+// keeps the length, so only reindex() sees it).
 // When a block's size is not finite and positive, or blocks leave the grid's
-// row order (BlockGrid::canIndex), none is indexed: every query and draw then
-// walks the whole list, each block drawing itself.
+// row order (BlockGrid::canIndex), none is indexed (the faces are set all the
+// same): every query and draw then walks the whole list, each block drawing
+// itself.
 // Construction needs a current GL 3.3 core context.
 
 #include <vector>
@@ -41,7 +48,8 @@ public:
 
     World(const char* file, glm::vec2 blockSize);
 
-    // Rebuilds grid, terrain, atlas and cover from objects; needs a current GL context.
+    // Sets the blocks' coveredFaces and rebuilds grid, terrain, atlas and cover
+    // from objects; needs a current GL context.
     void reindex();
 
     // Calls visit(index) in list order for every block whose box the

@@ -1,16 +1,21 @@
 // The box-against-box manifold and the four responses that snap a character
 // flush against the block it hit; a face that lies against another block of
 // the map passes its contact to the other axis, while every open face, and
-// every face of a block made on its own, responds as the plain rule.
+// every face of a block made on its own, responds as the plain rule. A list
+// of blocks edited and reindexed answers as a fresh map of its layout.
 
+#include <algorithm>
 #include <climits>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "c2/manifold.h"
 #include "game/collision.h"
+#include "game/simulation.h"
 #include "support/characters.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"
@@ -330,6 +335,11 @@ TEST_F(ResponseTest, ACoveredFacePassesTheContactToTheOtherAxis) {
         {"covered right: a head bump instead", {21, 40}, kFaceRight, {0, 22}, 300, 240, 0},
         {"covered right and bottom: nothing", {21, 40}, kFaceRight | kFaceBottom, {0, 0}, 300,
          -800, 0},
+        // centres level on the axis the contact passes to: its positive way,
+        // as the manifold's own tie (the block to the right, then below)
+        {"covered top, centred across: a side hit to the right", {80, 188}, kFaceTop, {-62, 0}, -3,
+         -800, 0},
+        {"covered left, centred down: a landing", {139, 105}, kFaceLeft, {0, -87}, 300, 0, 1},
         // flush against a wall with the feet level with a seam in it: no hold
         {"a seam in a wall: a side hit, not a landing", {142, 192}, kFaceTop, {0, 0}, -3, -800, 0},
     };
@@ -346,6 +356,194 @@ TEST_F(ResponseTest, ACoveredFacePassesTheContactToTheOtherAxis) {
         EXPECT_NEAR(player->hSpeed, c.hSpeed, 1e-4);
         EXPECT_NEAR(player->vSpeed, c.vSpeed, 1e-4);
         EXPECT_EQ(player->onGround, c.onGround);
+    }
+}
+
+// ---- Edited lists against fresh maps.
+
+// A map's cells: codes row by row, 0 for air.
+using Cells = std::vector<std::vector<unsigned>>;
+
+std::string mapText(const Cells& cells) {
+    std::string text;
+    for (const std::vector<unsigned>& row : cells) {
+        for (unsigned code : row) text += std::to_string(code) + " ";
+        text += "\n";
+    }
+    return text;
+}
+
+// Where a 32-unit map puts the block of cell (i, j).
+glm::vec2 cellAt(std::size_t i, std::size_t j, glm::vec2 size = {32, 32}) {
+    return {(size.x * float(j)) * 0.99f, size.y * float(i)};
+}
+
+// Row order: by top edge, then by left edge.
+bool rowOrder(const Object* a, const Object* b) {
+    return a->position.y < b->position.y ||
+           (a->position.y == b->position.y && a->position.x < b->position.x);
+}
+
+// Turns world's list (read from a map of from) into the blocks of to: removes
+// the blocks of cells to empties and adds those it fills, in row order or
+// appended at the end, then reindexes.
+void edit(World& world, const Cells& from, const Cells& to, bool appended) {
+    for (std::size_t i = 0; i < to.size(); ++i)
+        for (std::size_t j = 0; j < to[i].size(); ++j) {
+            const glm::vec2 at = cellAt(i, j, world.blocksize);
+            if (from[i][j] != 0 && to[i][j] == 0)
+                world.objects.erase(std::find_if(world.objects.begin(), world.objects.end(),
+                                                 [&](Object* b) { return b->position == at; }));
+            if (from[i][j] != 0 || to[i][j] == 0) continue;
+            Object* added = new Object(world.Sprite, at, world.blocksize, int(to[i][j]));
+            const auto place = appended ? world.objects.end()
+                                        : std::lower_bound(world.objects.begin(),
+                                                           world.objects.end(), added, rowOrder);
+            world.objects.insert(place, added);
+        }
+    world.reindex();
+}
+
+// Each block's covered faces, by its top-left corner.
+std::map<std::pair<float, float>, unsigned> facesByPlace(const World& world) {
+    std::map<std::pair<float, float>, unsigned> faces;
+    for (const Object* b : world.objects) faces[{b->position.x, b->position.y}] = b->coveredFaces;
+    return faces;
+}
+
+// One trial: a player and an enemy placed and moving, stepped a few times
+// under keys held for the trial and frame times that vary step to step.
+struct Trial {
+    const char* name;
+    glm::vec2 player, enemy;
+    float hSpeed, vSpeed;
+    KeyState keys;
+};
+
+// The fields that differ once the trial has run in world a and in world b.
+std::string differencesAfter(const Trial& t, const World& a, const World& b, std::mt19937& random) {
+    Player player(t.player, {192, 192});
+    Enemy enemy(t.enemy, {96, 96});
+    player.hSpeed = enemy.hSpeed = t.hSpeed;
+    player.vSpeed = enemy.vSpeed = t.vSpeed;
+    // Copies share the sheets, so only what the steps do can differ.
+    Player* players[2] = {new Player(player), new Player(player)};
+    Enemy* enemies[2] = {new Enemy(enemy), new Enemy(enemy)};
+    for (int step = 0; step < 4; ++step) {
+        const float dt = std::uniform_real_distribution<float>(1e-4f, kMaxStepTime)(random);
+        stepSimulation(t.keys, dt, players[0], enemies[0], a);
+        stepSimulation(t.keys, dt, players[1], enemies[1], b);
+    }
+    const std::string inPlayer = differingFields(*players[0], *players[1]);
+    const std::string inEnemy = differingFields(*enemies[0], *enemies[1]);
+    if (inPlayer.empty() && inEnemy.empty()) return "";
+    return "player: " + inPlayer + "; enemy: " + inEnemy;
+}
+
+// A full map of 12 rows of 20 blocks, and the same with a gap of 4 x 2 cut
+// out of it: rows 5 and 6, columns 8 to 11.
+Cells fullMap() { return Cells(12, std::vector<unsigned>(20, 1)); }
+Cells gapMap() {
+    Cells cells = fullMap();
+    for (std::size_t i = 5; i <= 6; ++i)
+        for (std::size_t j = 8; j <= 11; ++j) cells[i][j] = 0;
+    return cells;
+}
+
+// The gap's left wall (column 7's right face) and floor (row 7's top).
+const float kGapWall = (32.0f * 7) * 0.99f + 32, kGapFloor = 32 * 7;
+
+const Trial kGapTrials[] = {
+    {"player 2 px into the gap's left wall", {kGapWall - 2 - 50, kGapFloor - 192}, {-500, -500},
+     -300, 0, {}},
+    // The enemy's box spans Position.x + 46 to + 50.
+    {"enemy 2 px into the gap's left wall", {-500, -500}, {kGapWall - 2 - 46, kGapFloor - 96},
+     -300, 0, {}},
+    {"enemy falling onto the gap's floor", {-500, -500}, {300, kGapFloor - 96 + 3}, 0, 400, {}},
+    {"player falling onto the gap's floor", {250, kGapFloor - 192 + 3}, {-500, -500}, 0, 400, {}},
+    {"walking left into the wall", {kGapWall - 48, kGapFloor - 192}, {kGapWall - 44, kGapFloor - 96},
+     -50, 0, {false, false, false, false, true, false, false}},
+    {"jumping under the gap's ceiling", {260, kGapFloor - 192}, {300, kGapFloor - 96}, 100, -900,
+     {false, false, true, true, false, false, true}},
+};
+
+TEST_F(FaceTest, AListEditedAndReindexedAnswersAsAFreshMapOfItsLayout) {
+    const World fullFresh(scratchFile("full.txt", mapText(fullMap())).c_str(), {32, 32});
+    const World gapFresh(scratchFile("gap.txt", mapText(gapMap())).c_str(), {32, 32});
+    World cut(scratchFile("full.txt", mapText(fullMap())).c_str(), {32, 32});
+    edit(cut, fullMap(), gapMap(), false);
+    World filled(scratchFile("gap.txt", mapText(gapMap())).c_str(), {32, 32});
+    edit(filled, gapMap(), fullMap(), false);
+    World appended(scratchFile("gap.txt", mapText(gapMap())).c_str(), {32, 32});
+    edit(appended, gapMap(), fullMap(), true);
+    EXPECT_EQ(facesByPlace(cut), facesByPlace(gapFresh));
+    EXPECT_EQ(facesByPlace(filled), facesByPlace(fullFresh));
+    EXPECT_EQ(facesByPlace(appended), facesByPlace(fullFresh)) << "in whatever order they lie";
+
+    // The probe on its own: the fresh gap's wall takes a side hit from each of
+    // its two blocks and stays where it is; the gap's floor takes a landing
+    // from each of the three floor blocks under the box.
+    Player* probe = new Player(kGapTrials[0].player, {192, 192});
+    probe->hSpeed = -300;
+    Enemy* away = new Enemy({-500, -500}, {96, 96});
+    probe->calcPos(0.0f);
+    collisionPass(probe, away, gapFresh);
+    EXPECT_FLOAT_EQ(probe->Position.x, kGapWall - 50);
+    EXPECT_FLOAT_EQ(probe->Position.y, kGapFloor - 192) << "not lifted";
+    EXPECT_FLOAT_EQ(probe->hSpeed, -300 * 0.01f * 0.01f);
+    EXPECT_EQ(probe->onGround, 3);
+
+    std::vector<Trial> trials(std::begin(kGapTrials), std::end(kGapTrials));
+    std::uniform_real_distribution<float> across(150, 450), down(-100, 300);
+    std::uniform_real_distribution<float> speed(-900, 900);
+    for (int k = 0; k < 300; ++k) {
+        KeyState keys;
+        for (bool KeyState::*key : {&KeyState::s, &KeyState::w, &KeyState::d, &KeyState::a,
+                                    &KeyState::leftShift, &KeyState::space})
+            keys.*key = random() % 3 == 0;
+        trials.push_back({"random", {across(random) - 96, down(random) - 96},
+                          {across(random) - 48, down(random)}, speed(random), speed(random), keys});
+    }
+    for (std::size_t k = 0; k < trials.size(); ++k) {
+        SCOPED_TRACE(std::string(trials[k].name) + ", trial " + std::to_string(k));
+        ASSERT_EQ(differencesAfter(trials[k], cut, gapFresh, random), "");
+        ASSERT_EQ(differencesAfter(trials[k], filled, fullFresh, random), "");
+    }
+}
+
+// Random layouts, randomly edited: the faces the edited list gets are those a
+// fresh map of the resulting layout gives, at block sizes whose rows meet on
+// whole pixels and at ones whose seams rounding can open.
+TEST_F(FaceTest, RandomEditsGiveTheFacesOfAFreshMap) {
+    for (glm::vec2 size : {glm::vec2(32, 32), glm::vec2(33.3f, 17.1f), glm::vec2(0.37f, 1e5f)}) {
+        for (int m = 0; m < 6; ++m) {
+            SCOPED_TRACE("size " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+                         ", layout " + std::to_string(m));
+            const std::size_t rows = 5 + random() % 30, cols = 5 + random() % 40;
+            Cells before(rows, std::vector<unsigned>(cols)), after = before;
+            for (std::size_t i = 0; i < rows; ++i)
+                for (std::size_t j = 0; j < cols; ++j) {
+                    before[i][j] = random() % 4 ? 1 + random() % 99 : 0;
+                    after[i][j] = random() % 8 ? before[i][j] : (random() % 2) * (1 + random() % 99);
+                }
+            World edited(scratchFile("before.txt", mapText(before)).c_str(), size);
+            edit(edited, before, after, m % 2 == 1);
+            const World fresh(scratchFile("after.txt", mapText(after)).c_str(), size);
+            ASSERT_EQ(facesByPlace(edited), facesByPlace(fresh));
+            // And the faces are the map's own neighbouring cells.
+            for (const Object* b : fresh.objects) {
+                const std::size_t i = std::size_t(std::lround(b->position.y / size.y));
+                const std::size_t j = std::size_t(std::lround(b->position.x / (size.x * 0.99f)));
+                auto solid = [&](std::size_t r, std::size_t c) {
+                    return r < rows && c < cols && after[r][c] != 0;
+                };
+                const unsigned expected = (solid(i - 1, j) ? kFaceTop : 0u) |
+                                          (solid(i + 1, j) ? kFaceBottom : 0u) |
+                                          (solid(i, j - 1) ? kFaceLeft : 0u) |
+                                          (solid(i, j + 1) ? kFaceRight : 0u);
+                ASSERT_EQ(b->coveredFaces, expected) << "cell " << i << ", " << j;
+            }
+        }
     }
 }
 

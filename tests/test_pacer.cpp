@@ -2,8 +2,10 @@
 // screen whose swap does not wait come out at 60 a second and evenly spaced,
 // whatever the sleeps overshoot; frames that run over are not delayed; a swap
 // that does wait, on a screen a little faster or slower than it reports, never
-// makes a frame miss its refresh; unpaced, nothing sleeps.
+// makes a frame miss its refresh; unpaced, no sleep is asked for; a monitor
+// that reports no rate is paced at 60 Hz.
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -21,14 +23,14 @@ const double kSixty = 1.0 / 60;
 // seeded 0.05 to 0.4 ms longer than asked, as a desktop's does.
 struct FakeTime {
     double now = 0.0;
-    int sleeps = 0;
+    std::vector<double> asked;  // the seconds of every sleep asked for
     std::mt19937 rng{18};
 
     FramePacer pacer(double interval) {
         return FramePacer(
             interval, [this] { return now; },
             [this](double seconds) {
-                ++sleeps;
+                asked.push_back(seconds);
                 now += seconds + std::uniform_real_distribution<double>(5e-5, 4e-4)(rng);
             });
     }
@@ -66,7 +68,7 @@ TEST(FramePacer, StandingStillOnASixtyHertzScreenDrawsSixtyFramesASecond) {
 TEST(FramePacer, FramesThatRunOverAreNotDelayed) {
     FakeTime time;
     const std::vector<double> starts = frameStarts(time, kSixty, 200, 0.018, 0.09);
-    EXPECT_EQ(time.sleeps, 0);
+    EXPECT_EQ(time.asked, std::vector<double>());
     // Mixed: a slow frame is followed by the next at once, a quick one is paced.
     FakeTime mixed;
     FramePacer pacer = mixed.pacer(kSixty);
@@ -82,11 +84,26 @@ TEST(FramePacer, FramesThatRunOverAreNotDelayed) {
     }
 }
 
-TEST(FramePacer, UnpacedNothingSleeps) {
+TEST(FramePacer, UnpacedNoSleepIsAskedFor) {
     FakeTime time;
-    const std::vector<double> starts = frameStarts(time, 0.0, 500, 0.0005, 0.003);
-    EXPECT_EQ(time.sleeps, 0);
-    EXPECT_LT(starts.back(), 500 * 0.003);
+    frameStarts(time, 0.0, 500, 0.0005, 0.003);
+    EXPECT_EQ(time.asked, std::vector<double>()) << "not even one of no time";
+}
+
+TEST(FramePacer, AMonitorThatReportsNoRateIsPacedAtSixtyHertz) {
+    const struct {
+        int reported;
+        double interval;
+    } cases[] = {{0, kSixty},     {-1, kSixty}, {INT_MIN, kSixty},
+                 {59, 1.0 / 59}, {60, kSixty}, {144, 1.0 / 144}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("reported " + std::to_string(c.reported) + " Hz");
+        EXPECT_DOUBLE_EQ(intervalOfRate(c.reported), c.interval);
+    }
+    // And the pacer on that interval draws sixty frames a second.
+    FakeTime time;
+    const std::vector<double> starts = frameStarts(time, intervalOfRate(0), 1200, 0.001, 0.012);
+    EXPECT_NEAR((1200 - 30) / (starts[1200] - starts[30]), 60.0, 0.06);
 }
 
 // A swap that waits for the screen's next refresh, on screens whose true rate

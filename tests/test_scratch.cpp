@@ -1,7 +1,11 @@
 // Scratch folders go with the program that made them, also when its tests
 // failed: a child writes a scratch file, tells where, and ends with status 1.
+// A death test's child, which dies without cleaning up, writes inside the
+// folder of the program that started it.
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,6 +39,18 @@ TEST(ScratchTest, FolderGoesWhenAFailingProgramEnds) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     EXPECT_EQ(folder.filename().string(), "game-tests-" + std::to_string(child));
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+}
+
+TEST(ScratchTest, ADeathTestsChildWritesInsideItsParentsFolder) {
+    // The style the GL tests use: the child runs the test afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string own = std::filesystem::path(scratchFile("own.txt", "")).parent_path();
+    EXPECT_DEATH(
+        {
+            std::cerr << "wrote " << scratchFile("child.txt", "behind?") << std::endl;
+            std::abort();
+        },
+        "wrote " + own + "/death-test-[0-9]+/child\\.txt");
 }
 
 }  // namespace

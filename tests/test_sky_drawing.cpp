@@ -53,8 +53,19 @@ protected:
     std::vector<Texture> ownSheets;  // one load of the cloud sheet per cloud
 
     void SetUp() override {
-        for (int i = 0; i < 50; ++i)
+        // Every path is relative to a build folder one level below the
+        // repository root; from anywhere else there is nothing to compare.
+        const char* const runFrom = "run from a build folder below the repository root";
+        GLint linked = 0;
+        glGetProgramiv(shader.ID, GL_LINK_STATUS, &linked);
+        ASSERT_TRUE(linked) << "no sprite shader: " << runFrom;
+        ASSERT_FALSE(level->objects.empty()) << "no level: " << runFrom;
+        ASSERT_GT(level->Sprite.Width, 0u) << "no terrain sheet: " << runFrom;
+        ASSERT_GT(player->Sprite.Width, 0u) << "no player sheet: " << runFrom;
+        for (int i = 0; i < 50; ++i) {
             ownSheets.push_back(ResourceManager::LoadTexture(kCloudFile, "ownCloudSheet"));
+            ASSERT_GT(ownSheets.back().Width, 0u) << "no cloud sheet: " << runFrom;
+        }
     }
 
     void scatter(unsigned seed) {

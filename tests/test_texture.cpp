@@ -1,5 +1,7 @@
-// Texture records: the sampling defaults as GL sees them, and copies that
-// share one GL name.
+// Texture records: the sampling defaults as GL sees them, copies that share
+// one GL name, and the read-back that leaves the caller's packing alone.
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,23 @@ TEST_F(TextureTest, CopiesShareOneGLName) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     EXPECT_EQ(width, 2) << "the original names the texture the copy filled";
     EXPECT_EQ(original.Width, 0u) << "only the copy's record changed";
+}
+
+TEST_F(TextureTest, PixelsReadBackWhatWasUploadedAndKeepTheCallersPacking) {
+    // Three pixels a row: rows of 12 bytes, which packing by 8 would pad.
+    const Rgba uploaded[6] = {{1, 2, 3, 4},     {5, 6, 7, 8},     {9, 10, 11, 12},
+                              {13, 14, 15, 16}, {17, 18, 19, 20}, {21, 22, 23, 24}};
+    const Texture texture = makeTexture(3, 2, uploaded);
+    const std::vector<unsigned char> expected(uploaded[0].data(), uploaded[0].data() + 24);
+    for (GLint packing : {1, 2, 4, 8}) {
+        SCOPED_TRACE("packed by " + std::to_string(packing));
+        glPixelStorei(GL_PACK_ALIGNMENT, packing);
+        EXPECT_EQ(texture.pixels(), expected);
+        GLint after = 0;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &after);
+        EXPECT_EQ(after, packing) << "the caller's packing was not put back";
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
 }
 
 }  // namespace

@@ -40,8 +40,12 @@ private:
 // Whether QUARRYDELVE_UNPACED=1 is set.
 bool unpacedFromEnvironment();
 
+// Seconds per refresh at a monitor's reported rate in Hz; 1/60 where the rate
+// is not positive, which is how a monitor reports none.
+double intervalOfRate(int reportedRate);
+
 // Seconds per refresh of the monitor the window is on (the primary monitor
-// for a window on none), 1/60 where it reports no rate.
+// for a window on none), by intervalOfRate; 1/60 where there is no monitor.
 double refreshInterval(GLFWwindow* window);
 
 // Asks for vsync on the window's context, or not when unpaced, and returns

@@ -17,6 +17,10 @@ class PanelFit {
 public:
     // Below this the font gets too small to read; smaller windows crop instead.
     static constexpr float minimumScale = 0.6f;
+    // The largest picture scale a layout file is believed: a picture sixteen
+    // times 1920 x 1080. A saved scale outside minimumScale to this, or a
+    // saved place that is not finite, is not the game's and is ignored.
+    static constexpr float maximumSavedScale = 16.0f;
 
     // Before ImGui::NewFrame: the picture's top-left and scale in the panel's
     // own (window) coordinates. Rebuilds the font and the style when the scale

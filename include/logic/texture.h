@@ -32,6 +32,6 @@ public:
     void bind() const;
 
     // Reads back the Width x Height RGBA pixels (top row first, as uploaded);
-    // leaves GL_TEXTURE_2D unbound afterwards.
+    // leaves GL_TEXTURE_2D unbound and GL_PACK_ALIGNMENT as it found it.
     std::vector<unsigned char> pixels() const;
 };

@@ -18,15 +18,17 @@ Span span(double lo, double hi) {
     return {lo, hi};
 }
 
+bool BlockGrid::canHold(const Object& block) {
+    const glm::vec2 far = block.position + block.size;
+    // Comparisons that NaN fails, so a NaN anywhere refuses the block.
+    return std::isfinite(far.x) && std::isfinite(far.y) && block.size.x > 0 &&
+           block.size.y > 0 && std::isfinite(block.position.x) && std::isfinite(block.position.y);
+}
+
 bool BlockGrid::canIndex(const std::vector<Object*>& blocks) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Object& block = *blocks[i];
-        const glm::vec2 far = block.position + block.size;
-        // Comparisons that NaN fails, so a NaN anywhere refuses the list.
-        if (!(std::isfinite(far.x) && std::isfinite(far.y) && block.size.x > 0 &&
-              block.size.y > 0 && std::isfinite(block.position.x) &&
-              std::isfinite(block.position.y)))
-            return false;
+        if (!canHold(block)) return false;
         if (i == 0) continue;
         const glm::vec2 previous = blocks[i - 1]->position;
         if (!(block.position.y > previous.y ||

@@ -1,8 +1,11 @@
 #include "world.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "logic/resourceManager.h"
 #include "terrainMap.h"
@@ -18,30 +21,82 @@ std::vector<GLfloat> quadsOf(const std::vector<Object*>& blocks) {
     return all;
 }
 
-// Whether cell (i, j) of the map holds a block: within the first row's width
-// and its own row's end, and not 0.
-bool holdsBlock(const std::vector<std::vector<unsigned int>>& cells, long i, long j) {
-    if (i < 0 || j < 0 || std::size_t(i) >= cells.size()) return false;
-    const std::size_t width = cells[0].size();
-    const std::vector<unsigned int>& row = cells[std::size_t(i)];
-    return std::size_t(j) < width && std::size_t(j) < row.size() && row[std::size_t(j)] != 0;
+// Relative slack for a seam between neighbours, which rounding of their
+// positions may open by an ulp or two.
+const double kSeamSlack = 1.0 / (1 << 20);
+
+// One face of a block: its bit, the axis it faces along (0 x, 1 y), and
+// whether it is the far side on that axis (bottom, right).
+struct Face {
+    unsigned bit;
+    int axis;
+    bool far;
+};
+const Face kFaces[] = {
+    {kFaceTop, 1, false}, {kFaceBottom, 1, true}, {kFaceLeft, 0, false}, {kFaceRight, 0, true}};
+
+// Where face lies on its axis.
+double faceAt(const Object& block, const Face& face) {
+    const c2AABB& box = block.objectBody;
+    return face.axis == 0 ? (face.far ? box.max.x : box.min.x) : (face.far ? box.max.y : box.min.y);
+}
+// How far a seam at coordinate at may open by rounding.
+double seamSlack(double at) { return std::fabs(at) * kSeamSlack; }
+
+// Whether other lies across face of block wholly: it reaches past the face on
+// the outside, its near side reaches the face (within the seam slack), and it
+// spans the face from end to end (so never the block itself).
+bool liesAcross(const Object& other, const Object& block, const Face& face) {
+    const c2AABB& a = block.objectBody;
+    const c2AABB& b = other.objectBody;
+    const bool spans = face.axis == 0 ? b.min.y <= a.min.y && b.max.y >= a.max.y
+                                      : b.min.x <= a.min.x && b.max.x >= a.max.x;
+    if (!spans) return false;
+    const double at = faceAt(block, face);
+    const double lo = face.axis == 0 ? b.min.x : b.min.y, hi = face.axis == 0 ? b.max.x : b.max.y;
+    if (face.far) return hi > at && lo <= at + seamSlack(at);
+    return lo < at && hi >= at - seamSlack(at);
 }
 
-// Marks the faces of every block that lie against a neighbouring block of the
-// map, so a box pressed into a wall never lands on a face inside it. blocks
-// are the map's blocks in the order the cells make them, row by row.
-void coverInnerFaces(const std::vector<std::vector<unsigned int>>& cells,
-                     const std::vector<Object*>& blocks) {
-    std::size_t k = 0;
-    for (long i = 0; std::size_t(i) < cells.size(); ++i)
-        for (long j = 0; std::size_t(j) < cells[std::size_t(i)].size(); ++j) {
-            if (!holdsBlock(cells, i, j)) continue;
-            Object& block = *blocks[k++];
-            block.coveredFaces = (holdsBlock(cells, i - 1, j) ? kFaceTop : 0u) |
-                                 (holdsBlock(cells, i + 1, j) ? kFaceBottom : 0u) |
-                                 (holdsBlock(cells, i, j - 1) ? kFaceLeft : 0u) |
-                                 (holdsBlock(cells, i, j + 1) ? kFaceRight : 0u);
+// The strip just outside face that a block lying across it meets, as (x, y).
+std::pair<Span, Span> stripOutside(const Object& block, const Face& face) {
+    const c2AABB& box = block.objectBody;
+    const double at = faceAt(block, face), slack = seamSlack(at);
+    const Span across = face.far ? span(at, at + slack) : span(at - slack, at);
+    if (face.axis == 0) return {across, span(box.min.y, box.max.y)};
+    return {span(box.min.x, box.max.x), across};
+}
+
+// Adds to each block's coveredFaces the faces another block lies across;
+// grid indexes blocks, which are in its row order.
+void coverFacesOf(const std::vector<Object*>& blocks, const BlockGrid& grid) {
+    for (Object* block : blocks)
+        for (const Face& face : kFaces) {
+            const auto [x, y] = stripOutside(*block, face);
+            grid.forEachRun(x, y, [&](std::size_t first, std::size_t last) {
+                for (std::size_t i = first; i < last; ++i)
+                    if (liesAcross(*blocks[i], *block, face)) block->coveredFaces |= face.bit;
+            });
         }
+}
+
+// Sets every block's coveredFaces to the faces another block lies across, so a
+// box pressed into rock never lands on a seam inside it; grid indexes blocks
+// when indexed. Only blocks a grid can hold take part: any other has no face
+// covered and covers none.
+void coverInnerFaces(const std::vector<Object*>& blocks, bool indexed, const BlockGrid& grid) {
+    for (Object* block : blocks) block->coveredFaces = 0;
+    if (indexed) return coverFacesOf(blocks, grid);
+    std::vector<Object*> solid;
+    for (Object* block : blocks)
+        if (BlockGrid::canHold(*block)) solid.push_back(block);
+    // In a grid's row order, whatever order the list holds them in; blocks at
+    // one place may come in any order, since each is tested against all.
+    std::sort(solid.begin(), solid.end(), [](const Object* a, const Object* b) {
+        return a->position.y < b->position.y ||
+               (a->position.y == b->position.y && a->position.x < b->position.x);
+    });
+    coverFacesOf(solid, BlockGrid(solid));
 }
 
 }  // namespace
@@ -50,13 +105,13 @@ World::World(const char* file, glm::vec2 blockSize)
     : Sprite(ResourceManager::LoadTexture("../art/terrain/dirt.png", "dirtSheet")),
       blocksize(blockSize) {
     readMap(file);
-    coverInnerFaces(tileData, objects);
     reindex();
 }
 
 void World::reindex() {
     indexed = BlockGrid::canIndex(objects);
     grid = indexed ? BlockGrid(objects) : BlockGrid();
+    coverInnerFaces(objects, indexed, grid);
     terrain.upload(indexed ? quadsOf(objects) : std::vector<GLfloat>());
     atlas.index(objects, blocksize);
     cover = indexed ? TerrainCover(objects, Sprite) : TerrainCover();

@@ -154,9 +154,10 @@ void Game::renderImgui() {
 }
 
 void Game::fitPanel() {
+    // The panel is built after present, so this is where this frame's scene went.
+    const Letterbox picture = screen.picture();
     int width = 0, height = 0;
     glfwGetFramebufferSize(window, &width, &height);
-    const Letterbox picture = fitPicture(width, height, int(scrWidth), int(scrHeight));
     // The panel counts in window coordinates, which may differ from pixels.
     const float toWindow = width > 0 ? ImGui::GetIO().DisplaySize.x / float(width) : 1.0f;
     const float scale = std::min(picture.width / scrWidth, picture.height / scrHeight);

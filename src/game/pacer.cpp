@@ -44,12 +44,15 @@ bool unpacedFromEnvironment() {
     return unpaced != nullptr && std::string_view(unpaced) == "1";
 }
 
+double intervalOfRate(int reportedRate) {
+    return 1.0 / (reportedRate > 0 ? double(reportedRate) : kUnreportedRate);
+}
+
 double refreshInterval(GLFWwindow* window) {
     GLFWmonitor* monitor = glfwGetWindowMonitor(window);
     if (monitor == nullptr) monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
-    const double rate = mode != nullptr && mode->refreshRate > 0 ? mode->refreshRate : kUnreportedRate;
-    return 1.0 / rate;
+    return intervalOfRate(mode != nullptr ? mode->refreshRate : 0);
 }
 
 FramePacer startPacing(GLFWwindow* window, bool unpaced) {

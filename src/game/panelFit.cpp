@@ -29,8 +29,11 @@ void PanelFit::keepInLayoutFile(const char* panelTitle) {
     handler.ReadLineFn = [](ImGuiContext*, ImGuiSettingsHandler*, void* entry, const char* line) {
         PanelFit& fit = *static_cast<PanelFit*>(entry);
         float scale = 0.0f, x = 0.0f, y = 0.0f;
-        if (std::sscanf(line, "Scale=%f", &scale) == 1 && scale > 0.0f) fit.savedScale = scale;
-        if (std::sscanf(line, "Origin=%f,%f", &x, &y) == 2) fit.savedOrigin = ImVec2(x, y);
+        if (std::sscanf(line, "Scale=%f", &scale) == 1 && scale >= minimumScale &&
+            scale <= maximumSavedScale)
+            fit.savedScale = scale;
+        if (std::sscanf(line, "Origin=%f,%f", &x, &y) == 2 && std::isfinite(x) && std::isfinite(y))
+            fit.savedOrigin = ImVec2(x, y);
     };
     handler.WriteAllFn = [](ImGuiContext*, ImGuiSettingsHandler* handler, ImGuiTextBuffer* out) {
         const PanelFit& fit = *static_cast<const PanelFit*>(handler->UserData);

@@ -30,8 +30,12 @@ void Texture::bind() const { glBindTexture(GL_TEXTURE_2D, ID); }
 std::vector<unsigned char> Texture::pixels() const {
     std::vector<unsigned char> rgba(std::size_t(Width) * Height * 4);
     bind();
+    // Rows packed tight whatever the caller packs by; its setting is put back.
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     glBindTexture(GL_TEXTURE_2D, 0);
     return rgba;
 }

@@ -5,23 +5,38 @@
 #include <system_error>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace {
 
-// The program's own folder, made on first use and removed with everything in
-// it when the program ends, whether its tests passed or failed.
-struct ScratchFolder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("game-tests-" + std::to_string(getpid()));
-    ScratchFolder() { std::filesystem::create_directories(path); }
-    ~ScratchFolder() {
+std::filesystem::path folderOf(pid_t process) {
+    return std::filesystem::temp_directory_path() / ("game-tests-" + std::to_string(process));
+}
+
+// Removes the ending process's own folder with everything in it, whether its
+// tests passed or failed, and whether or not it made the folder itself: a
+// death test's child makes its own folder inside it.
+struct FolderRemoval {
+    ~FolderRemoval() {
         std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        std::filesystem::remove_all(folderOf(getpid()), ignored);
     }
 };
+const FolderRemoval removal;
 
+// The folder scratch files go to, made on first use. A death test's child
+// dies without cleaning up, so its files go below its parent's folder, which
+// the parent removes.
 const std::filesystem::path& scratchDir() {
-    static const ScratchFolder folder;
-    return folder.path;
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path path =
+            testing::internal::InDeathTestChild()
+                ? folderOf(getppid()) / ("death-test-" + std::to_string(getpid()))
+                : folderOf(getpid());
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
 }
 
 }  // namespace

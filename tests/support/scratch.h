@@ -1,6 +1,8 @@
 #pragma once
 // Scratch files for tests, in a folder of the program's own below the system's
-// temporary directory; the folder goes when the program ends (a crash leaves it).
+// temporary directory; the folder goes when the program ends (a crash leaves
+// it). A death test's child keeps its files inside its parent's folder, so
+// they go with the parent's.
 
 #include <string>
 

@@ -51,3 +51,9 @@ double refreshInterval(GLFWwindow* window);
 // Asks for vsync on the window's context, or not when unpaced, and returns
 // the pacer that goes with it, on GLFW's clock.
 FramePacer startPacing(GLFWwindow* window, bool unpaced);
+
+// The pacing the environment asks for: none for QUARRYDELVE_UNPACED=1,
+// N frames a second with vsync off for QUARRYDELVE_FRAME_RATE=N (1 to 1000,
+// so that tests can play the game as a slow or busy machine runs it; it wins
+// over the other), else the screen's (startPacing).
+FramePacer pacingFromEnvironment(GLFWwindow* window);

@@ -15,6 +15,22 @@ const double kLearningRate = 0.125;  // share of each new overshoot in the learn
 // and sleeping then would make the next frame miss its refresh.
 const double kOnTime = 1.0 / 16;
 
+// A pacer of interval on GLFW's clock, sleeping the thread.
+FramePacer onGlfwClock(double interval) {
+    return FramePacer(interval, [] { return glfwGetTime(); }, [](double seconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    });
+}
+
+// QUARRYDELVE_FRAME_RATE=N, N from 1 to 1000; 0 when unset or out of range.
+double frameRateFromEnvironment() {
+    const char* text = std::getenv("QUARRYDELVE_FRAME_RATE");
+    if (text == nullptr) return 0.0;
+    char* end = nullptr;
+    const double rate = std::strtod(text, &end);
+    return end != text && *end == '\0' && rate >= 1.0 && rate <= 1000.0 ? rate : 0.0;
+}
+
 }  // namespace
 
 FramePacer::FramePacer(double interval, std::function<double()> clock,
@@ -57,8 +73,12 @@ double refreshInterval(GLFWwindow* window) {
 
 FramePacer startPacing(GLFWwindow* window, bool unpaced) {
     glfwSwapInterval(unpaced ? 0 : 1);
-    return FramePacer(unpaced ? 0.0 : refreshInterval(window), [] { return glfwGetTime(); },
-                      [](double seconds) {
-                          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-                      });
+    return onGlfwClock(unpaced ? 0.0 : refreshInterval(window));
+}
+
+FramePacer pacingFromEnvironment(GLFWwindow* window) {
+    const double rate = frameRateFromEnvironment();
+    if (rate == 0.0) return startPacing(window, unpacedFromEnvironment());
+    glfwSwapInterval(0);  // the fixed rate alone paces: the swap must not wait
+    return onGlfwClock(1.0 / rate);
 }

@@ -20,6 +20,7 @@
 #include "maps.h"
 #include "measure.h"
 #include "scene.h"
+#include "screens.h"
 #include "startup.h"
 #include "step.h"
 
@@ -68,7 +69,8 @@ std::string withSpaces(long n) {
 
 class Bench {
 public:
-    Bench(FILE* out, const Scale& scale) : out(out), scale(scale) {}
+    Bench(FILE* out, const Scale& scale, bool screensOnly)
+        : out(out), scale(scale), screensOnly(screensOnly) {}
 
     int run() {
         game = new Game(1920, 1080, "Game");
@@ -81,6 +83,8 @@ public:
         start = new Characters(snapshot(*game));
         floor = new FullScreenQuad(*game);
         machine();
+        screens();
+        if (screensOnly) return summary(), 0;
         shippedFrame();
         playing();
         frameSimulation();
@@ -95,6 +99,7 @@ public:
 private:
     FILE* out;
     Scale scale;
+    bool screensOnly;  // only the screens' table
     Game* game = nullptr;
     Characters* start = nullptr;  // the characters right after the scene was built
     FullScreenQuad* floor = nullptr;
@@ -118,6 +123,32 @@ private:
         std::fprintf(out, "  renderer  %s\n", (const char*)glGetString(GL_RENDERER));
         std::fprintf(out, "  cores     %d available to this run, %d online; LP_NUM_THREADS=%s\n",
                      coresAvailable(), coresOnline(), threads != nullptr ? threads : "unset");
+    }
+
+    // The game's frame beside its floor on each screen size, each in a child
+    // under its own X server.
+    void screens() {
+        const std::vector<std::pair<int, int>> sizes =
+            scale.smoke ? std::vector<std::pair<int, int>>{{1366, 768}}
+                        : std::vector<std::pair<int, int>>{{1920, 1080}, {2560, 1440},
+                                                           {3840, 2160}, {1366, 768},
+                                                           {1280, 1024}, {1920, 1200}};
+        heading("Screens: the game's frame on the shipped level beside floor (a), one opaque "
+                "textured quad over the whole screen, the same panel and the swap; each size full "
+                "screen under its own Xvfb, median of " +
+                std::to_string(scale.frameTurns * scale.framesPerTurn) + " frames each");
+        std::fprintf(out, "  %-12s %12s %12s %8s\n", "screen", "game ms", "(a) ms", "ratio");
+        for (const ScreenFigures& f : measureScreens(sizes)) {
+            const std::string size = std::to_string(f.width) + " x " + std::to_string(f.height);
+            if (!f.measured) {
+                std::fprintf(out, "  %-12s no X server or the child failed\n", size.c_str());
+                judge("frame at " + size + " <= 1.3 x (a)", false);
+                continue;
+            }
+            std::fprintf(out, "  %-12s %12.3f %12.3f %8.2f\n", size.c_str(), f.gameMs, f.floorMs,
+                         f.gameMs / f.floorMs);
+            judge("frame at " + size + " <= 1.3 x (a)", f.gameMs <= 1.3 * f.floorMs);
+        }
     }
 
     // The frame figures, taking turns in the game's window.
@@ -433,6 +464,10 @@ int main(int argc, char** argv) {
         return runGameStartup(std::stoll(argv[2]), argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::string(argv[1]) == kFloorStartupMode)
         return runFloorStartup(std::stoll(argv[2]));
+    if (argc == 2 && std::string(argv[1]) == kScreenFramesMode)
+        return runScreenFrames(scaleFromEnvironment());
+    // "screens": the screens' table alone.
+    const bool screensOnly = argc == 2 && std::string(argv[1]) == "screens";
     FILE* out = takeReportStream();
-    return Bench(out, scaleFromEnvironment()).run();
+    return Bench(out, scaleFromEnvironment(), screensOnly).run();
 }

@@ -69,8 +69,9 @@ std::string withSpaces(long n) {
 
 class Bench {
 public:
-    Bench(FILE* out, const Scale& scale, bool screensOnly)
-        : out(out), scale(scale), screensOnly(screensOnly) {}
+    Bench(FILE* out, const Scale& scale, bool screensOnly,
+          std::vector<std::pair<int, int>> screenSizes)
+        : out(out), scale(scale), screensOnly(screensOnly), screenSizes(std::move(screenSizes)) {}
 
     int run() {
         game = new Game(1920, 1080, "Game");
@@ -100,6 +101,7 @@ private:
     FILE* out;
     Scale scale;
     bool screensOnly;  // only the screens' table
+    std::vector<std::pair<int, int>> screenSizes;  // the table's sizes; the six when empty
     Game* game = nullptr;
     Characters* start = nullptr;  // the characters right after the scene was built
     FullScreenQuad* floor = nullptr;
@@ -129,10 +131,11 @@ private:
     // under its own X server.
     void screens() {
         const std::vector<std::pair<int, int>> sizes =
-            scale.smoke ? std::vector<std::pair<int, int>>{{1366, 768}}
-                        : std::vector<std::pair<int, int>>{{1920, 1080}, {2560, 1440},
-                                                           {3840, 2160}, {1366, 768},
-                                                           {1280, 1024}, {1920, 1200}};
+            !screenSizes.empty() ? screenSizes
+            : scale.smoke        ? std::vector<std::pair<int, int>>{{1366, 768}}
+                                 : std::vector<std::pair<int, int>>{{1920, 1080}, {2560, 1440},
+                                                                    {3840, 2160}, {1366, 768},
+                                                                    {1280, 1024}, {1920, 1200}};
         heading("Screens: the game's frame on the shipped level beside floor (a), one opaque "
                 "textured quad over the whole screen, the same panel and the swap; each size full "
                 "screen under its own Xvfb, median of " +
@@ -466,8 +469,13 @@ int main(int argc, char** argv) {
         return runFloorStartup(std::stoll(argv[2]));
     if (argc == 2 && std::string(argv[1]) == kScreenFramesMode)
         return runScreenFrames(scaleFromEnvironment());
-    // "screens": the screens' table alone.
-    const bool screensOnly = argc == 2 && std::string(argv[1]) == "screens";
+    // "screens [WxH...]": the screens' table alone, at the sizes given or the six.
+    const bool screensOnly = argc >= 2 && std::string(argv[1]) == "screens";
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 2; screensOnly && i < argc; ++i) {
+        int width = 0, height = 0;
+        if (std::sscanf(argv[i], "%dx%d", &width, &height) == 2) sizes.push_back({width, height});
+    }
     FILE* out = takeReportStream();
-    return Bench(out, scaleFromEnvironment(), screensOnly).run();
+    return Bench(out, scaleFromEnvironment(), screensOnly, sizes).run();
 }

@@ -4,21 +4,21 @@
 // pixels of the picture scaled: the same uniforms ("projection", "view",
 // "model", "image") and vertex layout, every quad an axis-aligned rectangle.
 //
-// Each screen pixel shows the picture pixels its area covers, each as the
-// sprite shader would draw it at the picture's own size: a quad covers the
-// picture pixels whose centres it holds, and each shows the nearest texel to
-// its centre. At a whole-number scale (mixing off) a screen pixel lies in
-// one picture pixel and takes its texel as it is, see-through texels
-// discarded, so the picture comes out in exact squares. Otherwise (mixing
-// on) the quad's share of the pixel and the two texels on either side of a
-// seam are weighed by the area they cover, read in one linear fetch of the
-// texture's AreaTextures copy, and blended over what lies beneath (the
-// caller enables premultiplied blending). With "hardEdges" set (to 1; 0
-// after place) a quad instead takes each screen pixel whose centre lies in
-// its picture pixels wholly, as abutting quads need: the terrain's blocks
-// side by side would each blend over the sky at a shared seam and let it show
-// through. The sprite shader has no such uniform, so setting it there does
-// nothing. Needs a current GL 3.3 core context.
+// Each screen pixel shows the picture pixels its area covers within the
+// quad, each as the sprite shader would draw it at the picture's own size: a
+// quad covers the picture pixels whose centres it holds (the vertex stage
+// moves its corners onto them, reading all four corners of its quad from
+// QuadBuffers), and each shows the texel nearest its centre. At a
+// whole-number scale (mixing off) a screen pixel lies in one picture pixel
+// and takes its texel as it is, so the picture comes out in exact squares.
+// Otherwise (mixing on) the two texels on either side of a seam within the
+// quad are weighed by the picture area they cover, in one linear read of the
+// texture's AreaTextures copy; a mix that meets a see-through texel keeps
+// the opaque part, undimmed, where it is at least half, and else shows what
+// lies beneath (no blending, so quads side by side, as the terrain's blocks
+// are, never let the sky through at a shared seam). A quad's own edge is
+// hard: a screen pixel is the quad's when its centre lies in the quad's
+// picture pixels. Needs a current GL 3.3 core context.
 
 #include <glad/gl.h>
 

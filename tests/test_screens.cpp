@@ -33,6 +33,7 @@
 
 #include "game/frame.h"
 #include "game/game.h"
+#include "logic/resourceManager.h"
 #include "support/gl_context.h"
 
 extern char** environ;
@@ -470,6 +471,8 @@ void ScreensTest::sceneIsThePictureScaledEvenlyBetweenBars() {
     }
     const ImVec2 size = framebuffer();
     const int width = int(size.x), height = int(size.y);
+    // The frame sets every camera it draws with: none is left from the reference.
+    ResourceManager::GetShader("shader").Use().SetMatrix4("view", glm::mat4(1.0f));
     drawFrame(*game, 0.0f);
     const Pixels shown = readPixels(width, height);
     const Letterbox box = c.picture;

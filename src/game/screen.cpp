@@ -81,6 +81,8 @@ void Screen::swapInPictureShader(bool wholeScale) {
 void Screen::putBackSpriteShader() {
     if (!swapped) return;
     ResourceManager::Shaders["shader"] = sprite;
+    // Uniforms set next (the camera's view) go to the program in use.
+    sprite.Use();
     AreaTextures::mixing = nullptr;
     QuadBuffers::texture = 0;
     swapped = false;
@@ -89,8 +91,7 @@ void Screen::putBackSpriteShader() {
 void Screen::present() {
     if (!fitted) return;
     putBackSpriteShader();
-    sprite.Use();
-    if (snapped) sprite.SetVector2f("snapTo", 0.0f, 0.0f);
+    if (snapped) sprite.Use().SetVector2f("snapTo", 0.0f, 0.0f);
     snapped = false;
     clearBars();
     glViewport(0, 0, framebufferWidth, framebufferHeight);

@@ -9,9 +9,9 @@
 // quad covers the picture pixels whose centres it holds (the vertex stage
 // moves its corners onto them, reading all four corners of its quad from
 // QuadBuffers), and each shows the texel nearest its centre. At a
-// whole-number scale (mixing off) a screen pixel lies in one picture pixel
-// and takes its texel as it is, so the picture comes out in exact squares.
-// Otherwise (mixing on) the two texels on either side of a seam within the
+// whole-number scale a screen pixel lies in one picture pixel and takes its
+// texel as it is, so the picture comes out in exact squares. Otherwise (the
+// mixing program) the two texels on either side of a seam within the
 // quad are weighed by the picture area they cover, in one linear read of the
 // texture's AreaTextures copy; a mix that meets a see-through texel keeps
 // the opaque part, undimmed, where it is at least half, and else shows what
@@ -26,20 +26,21 @@
 
 class PictureShader {
 public:
-    // Compiles the program on first use and returns it.
-    Shader& program();
+    // The program that mixes pixels by area, or the one for whole-number
+    // scales, compiled on first use.
+    Shader& program(bool mixing);
 
-    // Sets the picture's place for the program in use, which must be this
-    // one: its bottom-left corner in framebuffer pixels (rows from the
+    // Sets the picture's place for the program in use, which must be one of
+    // these: its bottom-left corner in framebuffer pixels (rows from the
     // bottom), its scale in screen pixels per picture pixel along each axis,
-    // its size in picture pixels, and whether pixels are mixed by area.
-    void place(glm::vec2 origin, glm::vec2 scale, glm::vec2 pictureSize, bool mixing);
+    // and its size in picture pixels.
+    void place(glm::vec2 origin, glm::vec2 scale, glm::vec2 pictureSize);
 
     // The buffer texture its vertex stage reads the quads' corners from
     // (QuadBuffers::texture while it draws), made with the program.
     GLuint cornerTexture() const { return corners; }
 
 private:
-    Shader shader;
+    Shader mixer, whole;
     GLuint corners = 0;
 };

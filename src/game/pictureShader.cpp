@@ -1,5 +1,7 @@
 #include "game/pictureShader.h"
 
+#include <string>
+
 namespace {
 
 // Each vertex reads its quad's four corners (the quad's vertex buffer as a
@@ -59,7 +61,7 @@ void main()
 // quad's picture pixels [first, end). Texels span two or more picture
 // pixels, so a screen pixel meets at most two; enlarging, it meets at most
 // two picture pixels as well, so the texels can only change between them.
-const char* const fragmentStage = R"(#version 330 core
+const char* const fragmentStage = R"(
 flat in vec4 rect;
 flat in vec4 mapping;
 flat in vec2 texels;
@@ -67,7 +69,6 @@ out vec4 color;
 uniform sampler2D image;
 uniform vec2 pictureOrigin;
 uniform vec2 pictureScale;
-uniform bool mixing;
 uniform bool shrinking;
 
 float axis(float centre, float halfWidth, float first, float end, float offset, float slope)
@@ -86,6 +87,13 @@ float axis(float centre, float halfWidth, float first, float end, float offset, 
 void main()
 {
     vec2 at = (gl_FragCoord.xy - pictureOrigin) / pictureScale;
+#if !MIXING
+    // A whole-number scale: the texel at the centre of the one picture pixel.
+    vec4 texel = texture(image, (floor(mapping.xz + mapping.yw * (floor(at) + 0.5)) + 0.5) / texels);
+    if (texel.a < 0.5)
+        discard;
+    color = texel;
+#else
     vec2 halfWidth = 0.5 / pictureScale;
     vec2 texel = vec2(axis(at.x, halfWidth.x, rect.x, rect.z, mapping.x, mapping.y),
                       axis(at.y, halfWidth.y, rect.y, rect.w, mapping.z, mapping.w));
@@ -95,24 +103,30 @@ void main()
     // otherwise: no fringes, and no blending.
     if (shown.a < 0.5)
         discard;
-    color = mixing ? vec4(shown.rgb / shown.a, 1.0) : shown;
+    color = vec4(shown.rgb / shown.a, 1.0);
+#endif
 }
 )";
 
 }  // namespace
 
-Shader& PictureShader::program() {
+Shader& PictureShader::program(bool mixing) {
+    Shader& shader = mixing ? mixer : whole;
     if (shader.ID != 0) return shader;
-    shader.Compile(vertexStage, fragmentStage);
-    glGenTextures(1, &corners);
+    // One source, two programs: the whole-number scale needs none of the mixing.
+    const std::string fragment =
+        std::string("#version 330 core\n#define MIXING ") + (mixing ? "1" : "0") + fragmentStage;
+    shader.Compile(vertexStage, fragment.c_str());
+    if (corners == 0) glGenTextures(1, &corners);
     return shader;
 }
 
-void PictureShader::place(glm::vec2 origin, glm::vec2 scale, glm::vec2 pictureSize, bool mixing) {
-    shader.SetVector2f("pictureOrigin", origin);
-    shader.SetVector2f("pictureScale", scale);
-    shader.SetVector2f("pictureSize", pictureSize);
-    shader.SetInteger("mixing", mixing ? 1 : 0);
-    shader.SetInteger("shrinking", scale.x < 1.0f || scale.y < 1.0f ? 1 : 0);
-    shader.SetInteger("corners", 1);
+void PictureShader::place(glm::vec2 origin, glm::vec2 scale, glm::vec2 pictureSize) {
+    Shader in;
+    glGetIntegerv(GL_CURRENT_PROGRAM, reinterpret_cast<GLint*>(&in.ID));
+    in.SetVector2f("pictureOrigin", origin);
+    in.SetVector2f("pictureScale", scale);
+    in.SetVector2f("pictureSize", pictureSize);
+    in.SetInteger("shrinking", scale.x < 1.0f || scale.y < 1.0f ? 1 : 0);
+    in.SetInteger("corners", 1);
 }

@@ -60,7 +60,7 @@ void Screen::endSky() {
 }
 
 void Screen::swapInPictureShader(bool wholeScale) {
-    Shader& picture = scaler.program();
+    Shader& picture = scaler.program(!wholeScale);
     // The scene's projection, set once on the sprite shader, carries over.
     glm::mat4 projection(1.0f);
     glGetUniformfv(sprite.ID, glGetUniformLocation(sprite.ID, "projection"),
@@ -71,7 +71,7 @@ void Screen::swapInPictureShader(bool wholeScale) {
     const glm::vec2 scale(float(placed.width) / float(pictureWidth),
                           float(placed.height) / float(pictureHeight));
     const glm::vec2 origin(float(placed.x), float(framebufferHeight - placed.y - placed.height));
-    scaler.place(origin, scale, glm::vec2(pictureWidth, pictureHeight), !wholeScale);
+    scaler.place(origin, scale, glm::vec2(pictureWidth, pictureHeight));
     if (!wholeScale) AreaTextures::mixing = &copies;
     QuadBuffers::texture = scaler.cornerTexture();
     ResourceManager::Shaders["shader"] = picture;

@@ -638,6 +638,16 @@ TEST_P(ScreensTest, WindowSceneAndPanelFitTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensTest, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Builds the game's scene with no layout file (or the saved layout given),
+// keeping the clouds' tile-sheet lines out of the output.
+void buildScene(Game& game, const char* layout = nullptr) {
+    ImGui::GetIO().IniFilename = nullptr;
+    if (layout != nullptr) ImGui::LoadIniSettingsFromMemory(layout);
+    testing::internal::CaptureStdout();
+    game.init();
+    testing::internal::GetCapturedStdout();
+}
+
 // F11 and Alt+Enter through the X server: full screen to a 1280 x 720 window
 // and back, the scene untouched, the window's size remembered, and the panel
 // still given every key.
@@ -646,10 +656,7 @@ TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     ASSERT_TRUE(screen.up());
     Game game(W, H, "Game");
     ASSERT_TRUE(game.ok());
-    ImGui::GetIO().IniFilename = nullptr;
-    testing::internal::CaptureStdout();
-    game.init();
-    testing::internal::GetCapturedStdout();
+    buildScene(game);
     Player* const player = game.player;
     World* const world = game.world;
     player->Position = {1234, 1500};
@@ -721,10 +728,7 @@ TEST(MinimisedTest, NoSceneIsDrawnAndTheStepGoesOn) {
     ASSERT_TRUE(screen.up());
     Game game(W, H, "Game");
     ASSERT_TRUE(game.ok());
-    ImGui::GetIO().IniFilename = nullptr;
-    testing::internal::CaptureStdout();
-    game.init();
-    testing::internal::GetCapturedStdout();
+    buildScene(game);
     game.player->Position = {900, 1000};  // in the air above the start plateau
     const unsigned char marker[3] = {200, 0, 200};
     struct Case {
@@ -776,11 +780,7 @@ TEST(SavedLayoutTest, APanelSavedOnAnotherPictureKeepsItsShareOfThisOne) {
         ASSERT_TRUE(screen.up());
         Game game(W, H, "Game");
         ASSERT_TRUE(game.ok());
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui::LoadIniSettingsFromMemory(c.saved);
-        testing::internal::CaptureStdout();
-        game.init();
-        testing::internal::GetCapturedStdout();
+        buildScene(game, c.saved);
         for (int i = 0; i < 3; ++i) runFrame(game, 0.0f);
         const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
         ASSERT_NE(panel, nullptr);

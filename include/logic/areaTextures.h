@@ -3,8 +3,8 @@
 // (a screen pixel mixing the picture pixels it covers): each texture's copy
 // has the sprite shader's cut-off applied (a texel of alpha below one half
 // becomes see-through black, every other one opaque) and is filtered
-// linearly, so one linear read gives the area mix already weighted by what
-// shows, ready to blend over what lies beneath. Copies are made on a
+// linearly, so one linear read gives the area mix of what shows, weighted
+// by what shows, and in alpha the share that shows. Copies are made on a
 // texture's first bind while a set is mixing and kept by that set, keyed by
 // GL name: a texture must not change its pixels after that, and a set serves
 // one GL context. Needs a current GL context.

@@ -85,7 +85,11 @@ public:
         floor = new FullScreenQuad(*game);
         machine();
         screens();
-        if (screensOnly) return summary(), 0;
+        if (screensOnly) {
+            std::filesystem::remove_all(scratch);  // no maps are written for the table alone
+            summary();
+            return 0;
+        }
         shippedFrame();
         playing();
         frameSimulation();

@@ -21,6 +21,7 @@
 #include "maps.h"
 #include "measure.h"
 #include "scene.h"
+#include "screens.h"
 #include "startup.h"
 #include "step.h"
 
@@ -69,7 +70,9 @@ std::string withSpaces(long n) {
 
 class Bench {
 public:
-    Bench(FILE* out, const Scale& scale) : out(out), scale(scale) {}
+    Bench(FILE* out, const Scale& scale, bool screensOnly,
+          std::vector<std::pair<int, int>> screenSizes)
+        : out(out), scale(scale), screensOnly(screensOnly), screenSizes(std::move(screenSizes)) {}
 
     int run() {
         game = new Game(1920, 1080, "Game");
@@ -82,6 +85,12 @@ public:
         start = new Characters(snapshot(*game));
         floor = new FullScreenQuad(*game);
         machine();
+        screens();
+        if (screensOnly) {
+            std::filesystem::remove_all(scratch);  // no maps are written for the table alone
+            summary();
+            return 0;
+        }
         shippedFrame();
         playing();
         inputAge();
@@ -97,6 +106,8 @@ public:
 private:
     FILE* out;
     Scale scale;
+    bool screensOnly;  // only the screens' table
+    std::vector<std::pair<int, int>> screenSizes;  // the table's sizes; the six when empty
     Game* game = nullptr;
     Characters* start = nullptr;  // the characters right after the scene was built
     FullScreenQuad* floor = nullptr;
@@ -120,6 +131,33 @@ private:
         std::fprintf(out, "  renderer  %s\n", (const char*)glGetString(GL_RENDERER));
         std::fprintf(out, "  cores     %d available to this run, %d online; LP_NUM_THREADS=%s\n",
                      coresAvailable(), coresOnline(), threads != nullptr ? threads : "unset");
+    }
+
+    // The game's frame beside its floor on each screen size, each in a child
+    // under its own X server.
+    void screens() {
+        const std::vector<std::pair<int, int>> sizes =
+            !screenSizes.empty() ? screenSizes
+            : scale.smoke        ? std::vector<std::pair<int, int>>{{1366, 768}}
+                                 : std::vector<std::pair<int, int>>{{1920, 1080}, {2560, 1440},
+                                                                    {3840, 2160}, {1366, 768},
+                                                                    {1280, 1024}, {1920, 1200}};
+        heading("Screens: the game's frame on the shipped level beside floor (a), one opaque "
+                "textured quad over the whole screen, the same panel and the swap; each size full "
+                "screen under its own Xvfb, median of " +
+                std::to_string(scale.frameTurns * scale.framesPerTurn) + " frames each");
+        std::fprintf(out, "  %-12s %12s %12s %8s\n", "screen", "game ms", "(a) ms", "ratio");
+        for (const ScreenFigures& f : measureScreens(sizes)) {
+            const std::string size = std::to_string(f.width) + " x " + std::to_string(f.height);
+            if (!f.measured) {
+                std::fprintf(out, "  %-12s no X server or the child failed\n", size.c_str());
+                judge("frame at " + size + " <= 1.3 x (a)", false);
+                continue;
+            }
+            std::fprintf(out, "  %-12s %12.3f %12.3f %8.2f\n", size.c_str(), f.gameMs, f.floorMs,
+                         f.gameMs / f.floorMs);
+            judge("frame at " + size + " <= 1.3 x (a)", f.gameMs <= 1.3 * f.floorMs);
+        }
     }
 
     // The frame figures, taking turns in the game's window.
@@ -453,6 +491,15 @@ int main(int argc, char** argv) {
         return runGameStartup(std::stoll(argv[2]), argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::string(argv[1]) == kFloorStartupMode)
         return runFloorStartup(std::stoll(argv[2]));
+    if (argc == 2 && std::string(argv[1]) == kScreenFramesMode)
+        return runScreenFrames(scaleFromEnvironment());
+    // "screens [WxH...]": the screens' table alone, at the sizes given or the six.
+    const bool screensOnly = argc >= 2 && std::string(argv[1]) == "screens";
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 2; screensOnly && i < argc; ++i) {
+        int width = 0, height = 0;
+        if (std::sscanf(argv[i], "%dx%d", &width, &height) == 2) sizes.push_back({width, height});
+    }
     FILE* out = takeReportStream();
-    return Bench(out, scaleFromEnvironment()).run();
+    return Bench(out, scaleFromEnvironment(), screensOnly, sizes).run();
 }

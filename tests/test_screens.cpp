@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@
 
 #include "game/frame.h"
 #include "game/game.h"
+#include "logic/resourceManager.h"
 #include "support/gl_context.h"
 
 extern char** environ;
@@ -65,6 +67,16 @@ extern "C" GLFWwindow* glfwCreateWindow(int width, int height, const char* title
     return real(width, height, title, monitor, share);
 }
 
+// While set, the window reports an empty framebuffer, as a minimised one does.
+bool minimised = false;
+
+extern "C" void glfwGetFramebufferSize(GLFWwindow* window, int* width, int* height) {
+    static auto real = reinterpret_cast<void (*)(GLFWwindow*, int*, int*)>(
+        dlsym(RTLD_NEXT, "glfwGetFramebufferSize"));
+    real(window, width, height);
+    if (minimised) *width = *height = 0;
+}
+
 namespace {
 
 const int W = 1920, H = 1080;
@@ -75,6 +87,17 @@ bool exists(const std::string& path) {
 }
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Runs frame() until done() holds, for at most ten seconds: an X event is
+// waited for, not guessed at, so a loaded machine only makes the test slower.
+bool framesUntil(const std::function<void()>& frame, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        frame();
+    }
+    return true;
+}
 
 // A private X server of one size, DISPLAY pointing at it while it lives.
 class PrivateScreen {
@@ -148,6 +171,12 @@ const ScreenCase kScreens[] = {
     {"wide_2560x1440", 2560, 1440, 0, 0, {0, 0, 2560, 1440}},
     {"double_3840x2160", 3840, 2160, 0, 0, {0, 0, 3840, 2160}},
     {"window_1400x1000", 1920, 1080, 1400, 1000, {0, 106, 1400, 788}},  // 787.5 tall
+    // As wide as the picture, taller: letterboxed at its own scale, not stretched.
+    {"tall_1920x1200", 1920, 1200, 0, 0, {0, 60, 1920, 1080}},
+    {"tall_1920x1440", 1920, 1440, 0, 0, {0, 180, 1920, 1080}},
+    // Shrunk to 0.45x and 0.3x in a window.
+    {"window_864x486", 1920, 1080, 864, 486, {0, 0, 864, 486}},
+    {"window_576x324", 1920, 1080, 576, 324, {0, 0, 576, 324}},
 };
 
 // The panel at 1920 x 1080 on first use: its share of the picture's width and
@@ -201,6 +230,8 @@ protected:
         ImGui::AddContextHook(ImGui::GetCurrentContext(), &hook);
         testing::internal::CaptureStdout();  // the clouds' tile-sheet lines
         game->init();
+        srand(7);  // the same sky every run
+        game->background->clouds = Background::scatterClouds();
         testing::internal::GetCapturedStdout();
         running = &c;
         if (c.windowWidth != 0) toWindow(c.windowWidth, c.windowHeight);
@@ -226,10 +257,12 @@ protected:
     static void toWindow(int width, int height) {
         focus();
         xdotool("key F11");
-        idleFrames(3);
-        ASSERT_EQ(glfwGetWindowMonitor(game->window), nullptr) << "F11 left full screen on";
+        ASSERT_TRUE(framesUntil(idleFrame, [] { return glfwGetWindowMonitor(game->window) == nullptr; }))
+            << "F11 left full screen on";
         glfwSetWindowSize(game->window, width, height);
-        idleFrames(3);
+        ASSERT_TRUE(framesUntil(idleFrame, [&] {
+            return framebuffer().x == float(width) && framebuffer().y == float(height);
+        }));
     }
 
     static void focus() {
@@ -242,8 +275,9 @@ protected:
     }
 
     // Frames as the game runs them, with no time passing.
+    static void idleFrame() { runFrame(*game, 0.0f); }
     static void idleFrames(int count) {
-        for (int i = 0; i < count; ++i) runFrame(*game, 0.0f);
+        for (int i = 0; i < count; ++i) idleFrame();
     }
 
     static ImVec2 framebuffer() {
@@ -307,69 +341,121 @@ bool within(Letterbox r, int x, int y) {
 }
 
 // The picture pixels a screen pixel's span [from, to) covers along one axis
-// (in picture pixels), with the share of the span each covers.
+// (in picture pixels), with the share of the span each covers. Down to 0.3x
+// a span meets at most five.
 struct Cover {
     int first, last;
-    double share[2];  // of first and last, when enlarging (at most two)
+    double share[5];
 };
 Cover covered(double from, double to, int size) {
-    const double inset = 0.02;  // seams this close to an edge count either way
-    Cover c{std::clamp(int(std::floor(from + inset)), 0, size - 1),
-            std::clamp(int(std::floor(to - inset)), 0, size - 1), {1.0, 0.0}};
-    if (c.last == c.first + 1) {
-        c.share[0] = (c.last - from) / (to - from);
-        c.share[1] = 1.0 - c.share[0];
-    }
+    const double slack = 1e-6;  // an end on a pixel edge does not reach past it
+    Cover c{std::clamp(int(std::floor(from + slack)), 0, size - 1),
+            std::clamp(int(std::ceil(to - slack)) - 1, 0, size - 1), {}};
+    for (int i = c.first; i <= c.last; ++i)
+        c.share[i - c.first] = (std::min(to, i + 1.0) - std::max(from, double(i))) / (to - from);
     return c;
 }
 
+// The parts of a cover a screen pixel may take along one axis: all of it,
+// or where a quad's hard edge crosses it, the pixels on one side: its
+// prefixes and suffixes.
+std::vector<std::pair<int, int>> parts(const Cover& c) {
+    std::vector<std::pair<int, int>> out{{c.first, c.last}};
+    for (int k = c.first; k < c.last; ++k) out.push_back({c.first, k});
+    for (int k = c.first + 1; k <= c.last; ++k) out.push_back({k, c.last});
+    return out;
+}
+
 // Checks each screen pixel inside the picture against the picture pixels its
-// area covers. Enlarging, it must be their mix weighted by the area each
-// covers (sharp bilinear: one picture pixel alone gives its exact colour);
-// shrinking, a colour lying between theirs. A few steps of rounding allowed.
+// area covers: it must be their mix weighted by the area each covers (one
+// picture pixel alone gives its exact colour), within one level; or, where a
+// quad's edge crosses the pixel (the quad takes a screen pixel whose centre
+// it covers wholly), the same mix of the pixels on one side along each axis
+// or of all but a see-through corner, or where that edge lies over another
+// quad's seam, a colour between theirs; those may be no more than edgeShare
+// of the pixels.
 ::testing::AssertionResult scaledFrom(const Pixels& reference, const Pixels& shown,
-                                      int shownWidth, Letterbox box, Letterbox panel) {
+                                      int shownWidth, Letterbox box, Letterbox panel,
+                                      double edgeShare) {
     const double sx = double(W) / box.width, sy = double(H) / box.height;
-    const bool enlarging = sx < 1.0 && sy < 1.0;
-    long wrong = 0;
+    long wrong = 0, edges = 0, counted = 0;
     std::string first;
     for (int y = 0; y < box.height; ++y) {
         const Cover rows = covered(y * sy, (y + 1) * sy, H);
         for (int x = 0; x < box.width; ++x) {
             if (within(panel, box.x + x, box.y + y)) continue;
+            ++counted;
             const Cover columns = covered(x * sx, (x + 1) * sx, W);
             const auto& got = shown[std::size_t(box.y + y) * shownWidth + box.x + x];
-            std::array<double, 3> mix{0, 0, 0};
-            std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
-            for (int ry = rows.first; ry <= rows.last; ++ry)
-                for (int rx = columns.first; rx <= columns.last; ++rx) {
-                    // (Shrinking, a pixel may cover three; no weights then.)
-                    const double weight = enlarging ? rows.share[ry - rows.first] *
-                                                          columns.share[rx - columns.first]
-                                                    : 0.0;
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const int value = reference[std::size_t(ry) * W + rx][ch];
-                        low[ch] = std::min(low[ch], value);
-                        high[ch] = std::max(high[ch], value);
-                        mix[ch] += weight * value;
+            // The mix of rows [r0, r1] and columns [c0, c1], weights renormalised.
+            auto fits = [&](std::pair<int, int> r, std::pair<int, int> c) {
+                double mix[3] = {0, 0, 0}, total = 0;
+                for (int ry = r.first; ry <= r.second; ++ry)
+                    for (int rx = c.first; rx <= c.second; ++rx) {
+                        const double w = rows.share[ry - rows.first] * columns.share[rx - columns.first];
+                        total += w;
+                        for (int ch = 0; ch < 3; ++ch)
+                            mix[ch] += w * reference[std::size_t(ry) * W + rx][ch];
                     }
+                for (int ch = 0; ch < 3; ++ch)
+                    if (std::fabs(got[ch] - mix[ch] / total) > 1.0) return false;
+                return true;
+            };
+            // The same, all of them but picture pixel (ry, rx).
+            auto fitsWithout = [&](int skipRow, int skipColumn) {
+                double mix[3] = {0, 0, 0}, total = 0;
+                for (int ry = rows.first; ry <= rows.last; ++ry)
+                    for (int rx = columns.first; rx <= columns.last; ++rx) {
+                        if (ry == skipRow && rx == skipColumn) continue;
+                        const double w = rows.share[ry - rows.first] * columns.share[rx - columns.first];
+                        total += w;
+                        for (int ch = 0; ch < 3; ++ch)
+                            mix[ch] += w * reference[std::size_t(ry) * W + rx][ch];
+                    }
+                for (int ch = 0; ch < 3; ++ch)
+                    if (total <= 0 || std::fabs(got[ch] - mix[ch] / total) > 1.0) return false;
+                return true;
+            };
+            auto between = [&](const std::array<unsigned char, 4>& colour) {
+                for (int ch = 0; ch < 3; ++ch) {
+                    int low = 255, high = 0;
+                    for (int ry = rows.first; ry <= rows.last; ++ry)
+                        for (int rx = columns.first; rx <= columns.last; ++rx) {
+                            low = std::min<int>(low, reference[std::size_t(ry) * W + rx][ch]);
+                            high = std::max<int>(high, reference[std::size_t(ry) * W + rx][ch]);
+                        }
+                    if (colour[ch] + 2 < low || colour[ch] > high + 2) return false;
                 }
-            for (int ch = 0; ch < 3; ++ch) {
-                const bool fits = enlarging ? std::fabs(got[ch] - mix[ch]) <= 3.0
-                                            : got[ch] + 1 >= low[ch] && got[ch] <= high[ch] + 1;
-                if (fits) continue;
-                if (wrong++ == 0)
-                    first = "screen pixel (" + std::to_string(box.x + x) + ", " +
-                            std::to_string(box.y + y) + ") channel " + std::to_string(ch) +
-                            " is " + std::to_string(got[ch]) + ", the picture there has " +
-                            std::to_string(low[ch]) + " to " + std::to_string(high[ch]) +
-                            (enlarging ? ", mixed " + std::to_string(mix[ch]) : "");
-                break;
+                return true;
+            };
+            if (fits({rows.first, rows.last}, {columns.first, columns.last})) continue;
+            bool edge = false;
+            for (const auto& r : parts(rows))
+                for (const auto& c : parts(columns)) edge = edge || fits(r, c);
+            // A see-through texel at one corner of the pixel: the other three.
+            for (int ry = rows.first; ry <= rows.last && !edge; ++ry)
+                for (int rx = columns.first; rx <= columns.last && !edge; ++rx)
+                    edge = fitsWithout(ry, rx);
+            // A quad's edge over another's seam: at least between what it covers.
+            if (!edge) edge = between(got);
+            if (edge) {
+                ++edges;
+                continue;
             }
+            if (wrong++ == 0)
+                first = "screen pixel (" + std::to_string(box.x + x) + ", " +
+                        std::to_string(box.y + y) + ") is " + std::to_string(got[0]) + " " +
+                        std::to_string(got[1]) + " " + std::to_string(got[2]);
         }
     }
-    if (wrong == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << wrong << " pixels differ; first: " << first;
+    // A clouds' texel edge (their texels are no whole number of picture
+    // pixels) within rounding of a pixel centre may land a pixel over: one in ten thousand.
+    if (wrong > counted / 10000)
+        return ::testing::AssertionFailure() << wrong << " pixels are no mix of what they cover; first: " << first;
+    if (edges > edgeShare * double(counted))
+        return ::testing::AssertionFailure()
+               << edges << " of " << counted << " pixels take one side of a seam";
+    return ::testing::AssertionSuccess();
 }
 
 void ScreensTest::sceneIsThePictureScaledEvenlyBetweenBars() {
@@ -385,6 +471,8 @@ void ScreensTest::sceneIsThePictureScaledEvenlyBetweenBars() {
     }
     const ImVec2 size = framebuffer();
     const int width = int(size.x), height = int(size.y);
+    // The frame sets every camera it draws with: none is left from the reference.
+    ResourceManager::GetShader("shader").Use().SetMatrix4("view", glm::mat4(1.0f));
     drawFrame(*game, 0.0f);
     const Pixels shown = readPixels(width, height);
     const Letterbox box = c.picture;
@@ -403,18 +491,21 @@ void ScreensTest::sceneIsThePictureScaledEvenlyBetweenBars() {
                          p[2] != Screen::barColour[2];
         }
     EXPECT_EQ(barsWrong, 0) << "pixels outside the picture that are not the bars' colour";
-    if (box.width == W || box.width == 2 * W) {
+    if (box.width % W == 0 && box.height == box.width / W * H) {
         // A whole-number scale: every picture pixel an exact square of screen pixels.
         const int scale = box.width / W;
         long uneven = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                uneven += !within(hidden, x, y) &&
-                          shown[std::size_t(y) * width + x] !=
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                uneven += !within(hidden, box.x + x, box.y + y) &&
+                          shown[std::size_t(box.y + y) * width + box.x + x] !=
                               reference[std::size_t(y / scale) * W + x / scale];
         EXPECT_EQ(uneven, 0);
     } else {
-        EXPECT_TRUE(scaledFrom(reference, shown, width, box, hidden));
+        // Hard edges are the quads' outlines: the terrain's against the sky,
+        // the clouds' and the explorer's; a screen pixel shrunk further meets more of them.
+        EXPECT_TRUE(scaledFrom(reference, shown, width, box, hidden,
+                               0.02 / std::min(1.0, box.width / double(W))));
     }
 }
 
@@ -423,12 +514,14 @@ void ScreensTest::panelKeepsItsShareAndIsDrawnOverItsMouseArea() {
     idleFrames(3);
     ImGuiWindow& window = panel();
     const Letterbox box = c.picture;
-    EXPECT_NEAR(window.Size.x / box.width, kPanelWidthShare, 0.01f * kPanelWidthShare);
-    // Each of the eleven rows starts on a whole pixel: a few pixels may go.
-    EXPECT_NEAR(window.Size.y / box.height, kPanelHeightShare, 0.05f * kPanelHeightShare);
+    // Scaled with the picture, but never below the panel's least scale.
+    const float scale = std::max(box.width / float(W), PanelFit::minimumScale);
+    const float grown = scale / (box.width / float(W));
+    EXPECT_NEAR(window.Size.x / box.width, kPanelWidthShare * grown, 0.01f * kPanelWidthShare * grown);
+    // Each of the eleven rows starts on a whole pixel: a pixel each may go.
+    EXPECT_NEAR(window.Size.y, kPanelHeightShare * grown * box.height, 11.0f);
     // At the library's first place for a window, scaled with the picture
     // (here through the switches and resizes that brought the window about).
-    const float scale = std::max(box.width / float(W), PanelFit::minimumScale);
     EXPECT_NEAR(window.Pos.x - box.x, 60 * scale, 1.5f);
     EXPECT_NEAR(window.Pos.y - box.y, 60 * scale, 1.5f) << "the panel is not where the picture has it";
     EXPECT_LE(window.DC.CursorMaxPos.x, window.InnerClipRect.Max.x) << "a label is cut off";
@@ -490,18 +583,29 @@ void ScreensTest::sliderDraggedWithTheRealPointerMovesAsAt1920x1080() {
     };
     const float from = left + (right - left) * 0.25f, to = left + (right - left) * 0.75f;
     game->player->maxGravity = 2000;
+    const auto frame = [] { panelFrames(1); };
+    // The panel has seen the pointer at x (in window coordinates), pressed or not.
+    const auto pointerAt = [&](float x, bool down) {
+        return [x, y, down] {
+            const ImGuiIO& io = ImGui::GetIO();
+            return io.MousePos.x == float(int(x)) && io.MousePos.y == float(int(y)) &&
+                   io.MouseDown[0] == down;
+        };
+    };
     xdotool("mousemove " + pointer(from));
-    panelFrames(2);
+    ASSERT_TRUE(framesUntil(frame, pointerAt(from, false)));
     xdotool("mousedown 1");
-    panelFrames(2);
+    ASSERT_TRUE(framesUntil(frame, pointerAt(from, true)));
+    panelFrames(1);  // the slider answers the press in the frame that sees it
     const float pressed = game->player->maxGravity;
     xdotool("mousemove " + pointer(to));
-    panelFrames(2);
+    ASSERT_TRUE(framesUntil(frame, pointerAt(to, true)));
+    panelFrames(1);
     const float dragged = game->player->maxGravity;
     xdotool("mouseup 1");
-    panelFrames(2);
+    ASSERT_TRUE(framesUntil(frame, pointerAt(to, false)));
     xdotool("mousemove 0 0");
-    panelFrames(2);
+    ASSERT_TRUE(framesUntil(frame, [] { return ImGui::GetIO().MousePos.x <= 0.0f; }));
     // A quarter and three quarters along give what they give at 1920 x 1080
     // (the grab's half width keeps them off 1000 and 3000), within two
     // pixels' worth of value at this size: the pointer lands on whole pixels.
@@ -534,6 +638,16 @@ TEST_P(ScreensTest, WindowSceneAndPanelFitTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensTest, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Builds the game's scene with no layout file (or the saved layout given),
+// keeping the clouds' tile-sheet lines out of the output.
+void buildScene(Game& game, const char* layout = nullptr) {
+    ImGui::GetIO().IniFilename = nullptr;
+    if (layout != nullptr) ImGui::LoadIniSettingsFromMemory(layout);
+    testing::internal::CaptureStdout();
+    game.init();
+    testing::internal::GetCapturedStdout();
+}
+
 // F11 and Alt+Enter through the X server: full screen to a 1280 x 720 window
 // and back, the scene untouched, the window's size remembered, and the panel
 // still given every key.
@@ -542,60 +656,100 @@ TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     ASSERT_TRUE(screen.up());
     Game game(W, H, "Game");
     ASSERT_TRUE(game.ok());
-    ImGui::GetIO().IniFilename = nullptr;
-    testing::internal::CaptureStdout();
-    game.init();
-    testing::internal::GetCapturedStdout();
+    buildScene(game);
     Player* const player = game.player;
     World* const world = game.world;
     player->Position = {1234, 1500};
     player->hSpeed = 0;
-    auto frames = [&](int count) {
-        for (int i = 0; i < count; ++i) runFrame(game, 0.0f);  // no time passes
-    };
+    const auto frame = [&] { runFrame(game, 0.0f); };  // no time passes
     auto size = [&] {
         int width = 0, height = 0;
         glfwGetFramebufferSize(game.window, &width, &height);
         return std::to_string(width) + " x " + std::to_string(height) +
                (glfwGetWindowMonitor(game.window) != nullptr ? " full screen" : " window");
     };
+    const auto sizeIs = [&](const std::string& expected) {
+        return [&size, expected] { return size() == expected; };
+    };
+    const auto focused = [&] { return glfwGetWindowAttrib(game.window, GLFW_FOCUSED) != 0; };
+    // A key the panel has seen go down (or up).
+    const auto keyIs = [](int key, bool down) {
+        return [key, down] { return ImGui::GetIO().KeysDown[key] == down; };
+    };
     glfwFocusWindow(game.window);
-    frames(3);
+    ASSERT_TRUE(framesUntil(frame, focused));
     EXPECT_EQ(size(), "1920 x 1080 full screen");
     xdotool("key F11");
-    frames(3);
-    EXPECT_EQ(size(), "1280 x 720 window");
+    EXPECT_TRUE(framesUntil(frame, sizeIs("1280 x 720 window"))) << size();
+    frame();  // the picture is fitted in the frame after the switch
     EXPECT_EQ(game.screen.picture().width, 1280);
     // Taller at the same scale: the picture moves down, the panel with it.
     glfwSetWindowSize(game.window, 1280, 1000);
-    frames(3);
+    EXPECT_TRUE(framesUntil(frame, sizeIs("1280 x 1000 window"))) << size();
+    frame();
+    frame();  // the panel follows the picture one frame later
     EXPECT_EQ(game.screen.picture().y, 140);
     const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
     ASSERT_NE(panel, nullptr);
     EXPECT_NEAR(panel->Pos.y, 140 + 40, 1.5f) << "the panel stayed behind when the picture moved";
     glfwSetWindowSize(game.window, 1000, 600);
-    frames(3);
-    EXPECT_EQ(size(), "1000 x 600 window");
+    EXPECT_TRUE(framesUntil(frame, sizeIs("1000 x 600 window"))) << size();
     glfwFocusWindow(game.window);
-    frames(2);
+    ASSERT_TRUE(framesUntil(frame, focused));
     xdotool("key alt+Return");
-    frames(3);
-    EXPECT_EQ(size(), "1920 x 1080 full screen");
+    EXPECT_TRUE(framesUntil(frame, sizeIs("1920 x 1080 full screen"))) << size();
+    frame();
     EXPECT_TRUE(game.screen.native());
     xdotool("key F11");
-    frames(3);
-    EXPECT_EQ(size(), "1000 x 600 window") << "the window's size was not kept";
-    xdotool("key Return");  // without Alt: no switch
-    frames(3);
+    EXPECT_TRUE(framesUntil(frame, sizeIs("1000 x 600 window")))
+        << "the window's size was not kept: " << size();
+    // Without Alt no switch: once the panel has seen Return go down and up,
+    // the window is as it was.
+    xdotool("keydown Return");
+    ASSERT_TRUE(framesUntil(frame, keyIs(GLFW_KEY_ENTER, true)));
+    xdotool("keyup Return");
+    ASSERT_TRUE(framesUntil(frame, keyIs(GLFW_KEY_ENTER, false)));
+    frame();
     EXPECT_EQ(size(), "1000 x 600 window");
     xdotool("keydown x");  // the panel still gets every key
-    frames(2);
-    EXPECT_TRUE(ImGui::GetIO().KeysDown[GLFW_KEY_X]) << "the panel no longer gets keys";
+    EXPECT_TRUE(framesUntil(frame, keyIs(GLFW_KEY_X, true))) << "the panel no longer gets keys";
     xdotool("keyup x");
-    frames(1);
+    ASSERT_TRUE(framesUntil(frame, keyIs(GLFW_KEY_X, false)));
     EXPECT_EQ(game.player, player);
     EXPECT_EQ(game.world, world);
     EXPECT_EQ(player->Position, glm::vec2(1234, 1500));
+    shutDown(game);
+}
+
+// A minimised window has no pixels: the frame draws no scene into the
+// framebuffer (what was there stays), while the step still moves the player.
+TEST(MinimisedTest, NoSceneIsDrawnAndTheStepGoesOn) {
+    PrivateScreen screen(1366, 768);
+    ASSERT_TRUE(screen.up());
+    Game game(W, H, "Game");
+    ASSERT_TRUE(game.ok());
+    buildScene(game);
+    game.player->Position = {900, 1000};  // in the air above the start plateau
+    const unsigned char marker[3] = {200, 0, 200};
+    struct Case {
+        bool minimised;
+        long markedPixels;  // of the window's 1366 x 768 after the frame
+    };
+    for (const Case& c : {Case{true, 1366L * 768}, Case{false, 0}}) {
+        SCOPED_TRACE(c.minimised ? "minimised" : "shown again");
+        minimised = c.minimised;
+        glClearColor(marker[0] / 255.0f, marker[1] / 255.0f, marker[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const float before = game.player->Position.y;
+        drawFrame(game, 0.05f);
+        const Pixels shown = readPixels(1366, 768);
+        minimised = false;
+        glfwSwapBuffers(game.window);
+        long marked = 0;
+        for (const auto& p : shown) marked += p[0] == marker[0] && p[1] == marker[1] && p[2] == marker[2];
+        EXPECT_EQ(marked, c.markedPixels);
+        EXPECT_GT(game.player->Position.y, before) << "the step did not run";
+    }
     shutDown(game);
 }
 
@@ -626,11 +780,7 @@ TEST(SavedLayoutTest, APanelSavedOnAnotherPictureKeepsItsShareOfThisOne) {
         ASSERT_TRUE(screen.up());
         Game game(W, H, "Game");
         ASSERT_TRUE(game.ok());
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui::LoadIniSettingsFromMemory(c.saved);
-        testing::internal::CaptureStdout();
-        game.init();
-        testing::internal::GetCapturedStdout();
+        buildScene(game, c.saved);
         for (int i = 0; i < 3; ++i) runFrame(game, 0.0f);
         const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
         ASSERT_NE(panel, nullptr);

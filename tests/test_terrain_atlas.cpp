@@ -5,7 +5,8 @@
 // level, at cameras a hair from where a pixel centre meets a column's or a
 // row's texel boundary, on a dense random map with a sheet whose every texel
 // differs, on a level wide enough to make the textures be dropped and made
-// again, and with block types the textures do not hold.
+// again, under a view that meets more of them than are kept, and with block
+// types the textures do not hold.
 
 #include <random>
 #include <string>
@@ -166,6 +167,30 @@ TEST_F(TerrainAtlasTest, WideLevelDropsAndRemakesItsTexturesAlike) {
     for (int j = 0; j < 2600; j += 120) cameras.push_back({columnLeft(j) + 0.37f, -500.2f});
     for (int j = 2600; j >= 0; j -= 400) cameras.push_back({columnLeft(j) - 0.61f, -480.9f});
     EXPECT_GE(expectSame(world, cameras), int(cameras.size()) - 2);
+}
+
+TEST_F(TerrainAtlasTest, AViewMeetingMoreTexturesThanAreKeptMatchesThePlainDrawing) {
+    // 16-unit blocks under a 16384 x 2100 view: 1035 columns and 133 rows
+    // meet it, 18 textures' worth where 16 are kept.
+    const int width = 16384, height = 2100;
+    std::mt19937 rng(11);
+    World world(scratchFile("huge.txt", randomMap(rng, 140, 1100)).c_str(), {16, 16});
+    useSheet(world, distinctSheet());
+    OffscreenTarget huge(width, height);
+    Shader wide = useSpriteShader(width, height);
+    const glm::vec2 camera(3.3f, 5.6f), view(width, height);
+    // The world's drawing, or the plain one with the atlas taken away.
+    auto draw = [&](bool withAtlas) {
+        huge.clear(kSky);
+        wide.SetMatrix4("view", cameraView(camera));
+        wide.SetMatrix4("model", glm::mat4(1.0f));
+        TerrainAtlas none;
+        if (!withAtlas) std::swap(world.atlas, none);
+        world.drawWorld(renderer, camera, camera + view);
+        if (!withAtlas) std::swap(world.atlas, none);
+        return readFramebuffer(width, height);
+    };
+    EXPECT_EQ(differingPixels(draw(false), draw(true)), 0);
 }
 
 TEST_F(TerrainAtlasTest, BlockTypesBeyondTheSheetAreDrawnByTheirBlocks) {

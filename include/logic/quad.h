@@ -22,6 +22,16 @@ void createQuad(GLuint& vao, GLuint& vbo, GLuint& ebo, const GLuint indices[6],
 // Binds the texture, the vertex array and the element buffer, then draws.
 void drawQuad(const Texture& texture, GLuint vao, GLuint ebo);
 
+// Binds a quad draw's vertex array and texture: the texture's AreaTextures
+// stand-in while one is mixing, and, while QuadBuffers::texture is set, the
+// array's vertex buffer attached to that buffer texture on unit 1 (unit 0
+// stays the active one), so a vertex stage can read every corner of its quad.
+void bindQuadDraw(const Texture& texture, GLuint vao);
+
+struct QuadBuffers {
+    static GLuint texture;  // 0: none
+};
+
 // Model matrix that maps the unit square onto the rectangle at position with
 // the given size; z is scaled by 0 so every vertex lies at z = 0.
 glm::mat4 quadModel(glm::vec2 position, glm::vec2 size);

@@ -40,6 +40,11 @@ std::pair<std::size_t, std::size_t> cellsMeeting(double from, double to, double 
     return {clamp(first), clamp(last)};
 }
 
+// The chunks of kChunkCells cells along an axis that cells [first, last) meet.
+std::size_t chunksMeeting(std::size_t first, std::size_t last) {
+    return last <= first ? 0 : (last - 1) / kChunkCells - first / kChunkCells + 1;
+}
+
 }  // namespace
 
 void TerrainAtlas::index(const std::vector<Object*>& blocks, glm::vec2 size) {
@@ -154,17 +159,17 @@ std::size_t TerrainAtlas::chunkAt(std::size_t column, std::size_t row) {
             chunks[k].lastUse = uses;
             return k;
         }
-    std::size_t slot = chunks.size();
     if (chunks.size() < kMostChunks) {
-        chunks.push_back({});
-    } else {  // the least recently used; a view holds too few chunks to need it this frame
-        slot = std::size_t(std::min_element(chunks.begin(), chunks.end(),
-                                            [](const Chunk& a, const Chunk& b) {
-                                                return a.lastUse < b.lastUse;
-                                            }) -
-                           chunks.begin());
-        glDeleteTextures(1, &chunks[slot].texture.ID);
+        chunks.push_back({column, row, copyChunk(column, row), uses});
+        return chunks.size() - 1;
     }
+    // The least recently used: draw takes only views of at most kMostChunks
+    // chunks, so it is one this frame has not used.
+    const std::size_t slot = std::size_t(
+        std::min_element(chunks.begin(), chunks.end(),
+                         [](const Chunk& a, const Chunk& b) { return a.lastUse < b.lastUse; }) -
+        chunks.begin());
+    glDeleteTextures(1, &chunks[slot].texture.ID);
     chunks[slot] = {column, row, copyChunk(column, row), uses};
     return slot;
 }
@@ -198,6 +203,9 @@ bool TerrainAtlas::draw(glm::vec2 topLeft, glm::vec2 bottomRight, QuadBatch& blo
     if (rowsNearTie(firstRow, lastRow, topLeft.y)) return false;
     const auto [firstColumn, lastColumn] = cellsMeeting(
         topLeft.x, bottomRight.x, double(blockSize.x) * kColumnPitch, blockSize.x, columns);
+    // Every chunk the view meets stays at hand until the view is drawn.
+    if (chunksMeeting(firstRow, lastRow) * chunksMeeting(firstColumn, lastColumn) > kMostChunks)
+        return false;
     ++uses;
     stripVertices.clear();
     segments.clear();

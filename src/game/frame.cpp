@@ -21,13 +21,15 @@ void clearToSky() {
 
 void drawFrame(Game& game, float deltaTime) {
     game.handleEvents(deltaTime);
-    game.screen.beginScene(game.getWindow());
-    // One clear to the sky: nothing the game draws tests or writes depth, so
-    // clearing the depth buffer too would only cost a pass over it.
-    clearToSky();
-    game.render(deltaTime);
+    // A minimised window has no pixels to draw the scene into; the step above still ran.
+    if (game.screen.beginScene(game.getWindow())) {
+        // One clear to the sky: nothing the game draws tests or writes depth,
+        // so clearing the depth buffer too would only cost a pass over it.
+        clearToSky();
+        game.render(deltaTime);
+        game.screen.present();
+    }
     // The panel goes over the fitted picture at the framebuffer's own resolution.
-    game.screen.present();
     game.renderImgui();
 }
 

@@ -174,8 +174,10 @@ void Game::handleEvents(float dt) {
 void Game::render(float dt) {
     const glm::vec2 sky = backdropCameraOffset(player->Position, player->Size, scrWidth, scrHeight);
     const glm::vec2 camera = mainCameraOffset(player->Position, player->Size, scrWidth, scrHeight);
+    screen.beginSky();
     setView(sky);
     background->drawBackground(*renderer, dt, SkyView{sky, {scrWidth, scrHeight}, world, camera});
+    screen.endSky();
     setView(camera);
     player->drawPlayer(*renderer);
     // Terrain vertices are already in world units.

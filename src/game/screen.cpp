@@ -2,46 +2,11 @@
 
 #include <algorithm>
 
+#include <glm/gtc/type_ptr.hpp>
+
+#include "logic/areaTextures.h"
 #include "logic/quad.h"
-
-namespace {
-
-// A quad over the whole viewport, with the picture's texture coordinates
-// (GL keeps the picture's top row at v = 1).
-const char* const scalerVertex = R"(#version 330 core
-layout (location = 0) in vec4 vertex;
-out vec2 uv;
-void main()
-{
-    uv = vertex.zw;
-    gl_Position = vec4(vertex.xy, 0.0, 1.0);
-}
-)";
-
-// Sharp bilinear: each screen pixel takes its picture pixel's colour, except
-// within the last screen pixel before a seam, where the texture coordinate
-// slides across the seam so that the linear filter mixes the two neighbours by
-// how much of the screen pixel each covers. Shrinking (scale below 1) leaves
-// plain bilinear filtering, so no picture pixel is dropped.
-const char* const scalerFragment = R"(#version 330 core
-in vec2 uv;
-out vec4 color;
-uniform sampler2D picture;
-uniform vec2 pictureSize;
-uniform vec2 scale;
-void main()
-{
-    vec2 texel = uv * pictureSize;
-    vec2 fromCentre = fract(texel) - 0.5;
-    vec2 core = max(0.5 - 0.5 / scale, 0.0);
-    vec2 slide = (fromCentre - clamp(fromCentre, -core, core)) * max(scale, 1.0);
-    color = texture(picture, (floor(texel) + 0.5 + slide) / pictureSize);
-}
-)";
-
-const GLuint quadIndices[6] = {2, 1, 0, 0, 1, 3};  // as the sprite renderer's
-
-}  // namespace
+#include "logic/resourceManager.h"
 
 Letterbox fitPicture(int framebufferWidth, int framebufferHeight, int pictureWidth,
                      int pictureHeight) {
@@ -61,55 +26,91 @@ Letterbox fitPicture(int framebufferWidth, int framebufferHeight, int pictureWid
 Screen::Screen(int pictureWidth, int pictureHeight)
     : pictureWidth(pictureWidth), pictureHeight(pictureHeight) {}
 
-void Screen::beginScene(GLFWwindow* window) {
+bool Screen::beginScene(GLFWwindow* window) {
     glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-    offscreen = framebufferWidth != pictureWidth || framebufferHeight != pictureHeight;
-    if (!offscreen) {
-        placed = {0, 0, pictureWidth, pictureHeight};
-        return;
-    }
     placed = fitPicture(framebufferWidth, framebufferHeight, pictureWidth, pictureHeight);
-    if (fbo == 0) makeGLObjects();
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, pictureWidth, pictureHeight);
-}
-
-void Screen::present() {
-    if (!offscreen) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, framebufferWidth, framebufferHeight);
-    glClearColor(barColour[0] / 255.0f, barColour[1] / 255.0f, barColour[2] / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (placed.width == 0) return;
-    GLint inUse = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
+    fitted = framebufferWidth != pictureWidth || framebufferHeight != pictureHeight;
+    snapped = swapped = false;
+    if (placed.width == 0) {
+        fitted = false;  // nothing to put back
+        return false;
+    }
+    if (!fitted) return true;
     // GL counts viewport rows from the bottom.
     glViewport(placed.x, framebufferHeight - placed.y - placed.height, placed.width,
                placed.height);
-    scaler.Use();
-    scaler.SetVector2f("scale", float(placed.width) / float(pictureWidth),
-                       float(placed.height) / float(pictureHeight));
-    drawQuad(*image, vao, ebo);
-    glUseProgram(GLuint(inUse));
+    sprite = ResourceManager::Shaders["shader"];
+    const int scale = placed.width / pictureWidth;
+    const bool whole = placed.width == scale * pictureWidth && placed.height == scale * pictureHeight;
+    if (whole && scale > 1) {
+        snapped = true;
+        sprite.Use().SetVector2f("snapTo", float(pictureWidth), float(pictureHeight));
+    } else if (!whole) {
+        swapInPictureShader(false);
+    }
+    return true;
+}
+
+void Screen::beginSky() {
+    if (snapped) swapInPictureShader(true);
+}
+
+void Screen::endSky() {
+    if (snapped) putBackSpriteShader();
+}
+
+void Screen::swapInPictureShader(bool wholeScale) {
+    Shader& picture = scaler.program(!wholeScale);
+    // The scene's projection, set once on the sprite shader, carries over.
+    glm::mat4 projection(1.0f);
+    glGetUniformfv(sprite.ID, glGetUniformLocation(sprite.ID, "projection"),
+                   glm::value_ptr(projection));
+    picture.Use();
+    picture.SetMatrix4("projection", projection);
+    picture.SetInteger("image", 0);
+    const glm::vec2 scale(float(placed.width) / float(pictureWidth),
+                          float(placed.height) / float(pictureHeight));
+    const glm::vec2 origin(float(placed.x), float(framebufferHeight - placed.y - placed.height));
+    scaler.place(origin, scale, glm::vec2(pictureWidth, pictureHeight));
+    if (!wholeScale) AreaTextures::mixing = &copies;
+    QuadBuffers::texture = scaler.cornerTexture();
+    ResourceManager::Shaders["shader"] = picture;
+    swapped = true;
+}
+
+void Screen::putBackSpriteShader() {
+    if (!swapped) return;
+    ResourceManager::Shaders["shader"] = sprite;
+    // Uniforms set next (the camera's view) go to the program in use.
+    sprite.Use();
+    AreaTextures::mixing = nullptr;
+    QuadBuffers::texture = 0;
+    swapped = false;
+}
+
+void Screen::present() {
+    if (!fitted) return;
+    putBackSpriteShader();
+    if (snapped) sprite.Use().SetVector2f("snapTo", 0.0f, 0.0f);
+    snapped = false;
+    clearBars();
     glViewport(0, 0, framebufferWidth, framebufferHeight);
 }
 
-void Screen::makeGLObjects() {
-    image = new Texture();
-    image->Wrap_S = image->Wrap_T = GL_CLAMP_TO_EDGE;
-    image->Filter_Min = image->Filter_Mag = GL_LINEAR;  // the scaler picks where to mix
-    image->generate(pictureWidth, pictureHeight, nullptr);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image->ID, 0);
-    GLfloat vertices[16];
-    quadVertices(vertices, {-1.0f, 1.0f}, {1.0f, -1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
-    createQuad(vao, vbo, ebo, quadIndices, vertices);
-    GLint inUse = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
-    scaler.Compile(scalerVertex, scalerFragment);
-    scaler.Use();
-    scaler.SetInteger("picture", 0);
-    scaler.SetVector2f("pictureSize", float(pictureWidth), float(pictureHeight));
-    glUseProgram(GLuint(inUse));
+void Screen::clearBars() {
+    glClearColor(barColour[0] / 255.0f, barColour[1] / 255.0f, barColour[2] / 255.0f, 1.0f);
+    const int bottom = framebufferHeight - placed.y - placed.height;
+    const int right = placed.x + placed.width, top = bottom + placed.height;
+    // Left and right of the picture, full height; below and above it.
+    const int bars[4][4] = {{0, 0, placed.x, framebufferHeight},
+                            {right, 0, framebufferWidth - right, framebufferHeight},
+                            {placed.x, 0, placed.width, bottom},
+                            {placed.x, top, placed.width, framebufferHeight - top}};
+    for (const auto& bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0) continue;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }

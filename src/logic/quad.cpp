@@ -1,5 +1,7 @@
 #include "logic/quad.h"
 
+#include "logic/areaTextures.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 void quadVertices(GLfloat out[16], glm::vec2 topLeft, glm::vec2 bottomRight, glm::vec4 UV) {
@@ -34,9 +36,22 @@ void createQuad(GLuint& vao, GLuint& vbo, GLuint& ebo, const GLuint indices[6],
     glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(GLfloat), vertices, GL_STATIC_DRAW);
 }
 
-void drawQuad(const Texture& texture, GLuint vao, GLuint ebo) {
-    texture.bind();
+GLuint QuadBuffers::texture = 0;
+
+void bindQuadDraw(const Texture& texture, GLuint vao) {
+    AreaTextures::bind(texture);
     glBindVertexArray(vao);
+    if (QuadBuffers::texture == 0) return;
+    GLint vertices = 0;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &vertices);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, QuadBuffers::texture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, GLuint(vertices));  // one texel per (x, y, u, v)
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void drawQuad(const Texture& texture, GLuint vao, GLuint ebo) {
+    bindQuadDraw(texture, vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, (void*)0);
 }

@@ -1,5 +1,7 @@
 #include "logic/quadBatch.h"
 
+#include "logic/quad.h"
+
 namespace {
 
 const std::size_t kIndicesPerQuad = 6;
@@ -50,8 +52,7 @@ void QuadBatch::addRun(std::size_t first, std::size_t last) {
 
 void QuadBatch::draw(const Texture& texture) {
     if (!counts.empty()) {
-        texture.bind();
-        glBindVertexArray(vao);
+        bindQuadDraw(texture, vao);
         // Every draw binds it again: a quad made while the array was bound takes its place.
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
         glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),

@@ -8,6 +8,7 @@
 // again, under a view that meets more of them than are kept, and with block
 // types the textures do not hold.
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -156,6 +157,22 @@ TEST_F(TerrainAtlasTest, DenseMapWithEveryTexelDistinctMatches) {
     for (int k = 0; k < 30; ++k) cameras.push_back({x(rng), y(rng)});
     EXPECT_GE(expectSame(world, cameras), 25);
     EXPECT_GT(expectSame(world, camerasAtTies(rng, 200, 300.25f)), 0);
+}
+
+// A pixel centre within the tie band of a row's texel boundary (here about
+// a hundredth of a pixel: the rasteriser's snap plus float error) may land on
+// either side of it, so such a view goes to the plain drawing; one a twentieth
+// of a pixel away is the atlas's to draw.
+TEST_F(TerrainAtlasTest, OnlyViewsWithinTheTieBandOfARowBoundaryGoThePlainWay) {
+    std::mt19937 rng(11);
+    World world(scratchFile("ties.txt", randomMap(rng, 50, 200)).c_str(), {32, 32});
+    useSheet(world, distinctSheet());
+    const float boundary = 32.0f * 9 + 4.0f * 3;  // between two texels of row 9
+    for (float hair : {0.006f, -0.006f, 0.05f, -0.05f}) {
+        const Outcome o = compare(world, {1000.25f, boundary - 100.5f + hair});
+        EXPECT_EQ(o.differing, 0) << "hair " << hair;
+        EXPECT_EQ(o.drew, std::fabs(hair) > 0.01f) << "hair " << hair;
+    }
 }
 
 TEST_F(TerrainAtlasTest, WideLevelDropsAndRemakesItsTexturesAlike) {

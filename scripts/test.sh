@@ -57,11 +57,15 @@ run_tests build-asan || status=1
 # The Debian package from its source package: Debian's checkers on the
 # source and binary packages, then unpacked and played; then built a second
 # time from the .dsc elsewhere, which must give the same bytes.
-mkdir -p build-package
+# lintian leaves a cache file in TMPDIR on every run, so it gets a folder
+# of its own there, emptied each time.
+lintian_tmp=$PWD/build-package/lintian-tmp
+rm -rf "$lintian_tmp"
+mkdir -p "$lintian_tmp"
 package_status=0 repro_status=1
 source_package=build-package/quarrydelve_$(dpkg-parsechangelog -S Version)
 { deb=$(./scripts/package.sh | tail -n1) &&
-    lintian --pedantic --info --fail-on error,warning,info,pedantic \
+    TMPDIR=$lintian_tmp lintian --pedantic --info --fail-on error,warning,info,pedantic \
       "$source_package.dsc" "${source_package}_"*.changes &&
     ./scripts/with-display.sh bash tests/e2e/installed.sh "$deb"; } 2>&1 |
   tee build-package/installed.log || package_status=1

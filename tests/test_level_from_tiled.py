@@ -597,13 +597,15 @@ class ShippedLevel(Scratch):
                          "terrain.txt and terrain.tmx differ: run the converter")
 
     def scratch_home(self):
-        """HOME and the XDG folders inside the scratch folder, where Tiled keeps
-        its settings, session and caches instead of the real home."""
+        """HOME, the XDG folders and TMPDIR inside the scratch folder, where
+        Tiled keeps its settings, session, caches and its single-instance lock
+        file instead of the real home and /tmp."""
         env = {"HOME": os.path.join(self.dir, "home")}
         for name, below in (("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
                             ("XDG_CACHE_HOME", ".cache"), ("XDG_STATE_HOME", ".local/state")):
             env[name] = os.path.join(env["HOME"], below)
         env["XDG_RUNTIME_DIR"] = os.path.join(self.dir, "runtime")
+        env["TMPDIR"] = os.path.join(self.dir, "tmp")
         for folder in env.values():
             os.makedirs(folder, mode=0o700)
         return env

@@ -19,7 +19,8 @@ readonly HAIR="126,70,36" SKIN="248,204,164"  # the explorer's own colours
 # the AppStream data with nothing to report.
 check_package() {
   local tree=$work/checked out
-  lintian --fail-on error,warning "$DEB" >"$work/lintian" 2>&1 ||
+  # lintian leaves a cache file in TMPDIR on every run: here, in the scratch folder.
+  TMPDIR=$work lintian --fail-on error,warning "$DEB" >"$work/lintian" 2>&1 ||
     fail "lintian: $(cat "$work/lintian")"
   dpkg-deb -x "$DEB" "$tree"
   out=$(desktop-file-validate "$tree"/usr/share/applications/*.desktop 2>&1) ||

@@ -9,12 +9,6 @@
 // with the scene kept, and the window's size is remembered.
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -35,8 +29,7 @@
 #include "game/game.h"
 #include "logic/resourceManager.h"
 #include "support/gl_context.h"
-
-extern char** environ;
+#include "support/xServer.h"
 
 namespace {
 
@@ -81,11 +74,6 @@ namespace {
 
 const int W = 1920, H = 1080;
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Runs frame() until done() holds, for at most ten seconds: an X event is
@@ -102,52 +90,13 @@ bool framesUntil(const std::function<void()>& frame, const std::function<bool()>
 // A private X server of one size, DISPLAY pointing at it while it lives.
 class PrivateScreen {
 public:
-    PrivateScreen(int width, int height) {
-        const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        // Free numbers as scripts/with-display.sh finds them, above its own range.
-        for (int n = 150; n < 250 && pid == 0; ++n) {
-            const std::string number = std::to_string(n);
-            if (exists("/tmp/.X11-unix/X" + number) || exists("/tmp/.X" + number + "-lock"))
-                continue;
-            display = ":" + number;
-            // -terminate: the server ends with its last client, so a test that
-            // dies leaves no server behind.
-            const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", size.c_str(),
-                                  "-nolisten", "tcp", "-terminate", nullptr};
-            posix_spawn_file_actions_t quiet;
-            posix_spawn_file_actions_init(&quiet);
-            posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-            pid_t started = 0;
-            if (posix_spawnp(&started, "Xvfb", &quiet, nullptr, const_cast<char**>(argv),
-                             environ) == 0)
-                pid = started;
-            posix_spawn_file_actions_destroy(&quiet);
-            if (pid != 0 && !waitForSocket(number)) stop();  // taken meanwhile: next number
-        }
-        if (pid != 0) setenv("DISPLAY", display.c_str(), 1);
+    PrivateScreen(int width, int height) : server(width, height, 150) {
+        if (server.up()) setenv("DISPLAY", server.name().c_str(), 1);
     }
-    ~PrivateScreen() { stop(); }
-    bool up() const { return pid != 0; }
+    bool up() const { return server.up(); }
 
 private:
-    pid_t pid = 0;
-    std::string display;
-
-    bool waitForSocket(const std::string& number) {
-        for (int i = 0; i < 200; ++i) {
-            if (exists("/tmp/.X11-unix/X" + number)) return true;
-            if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
-            pause(20);
-        }
-        return false;
-    }
-    void stop() {
-        if (pid == 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        pid = 0;
-    }
+    XServer server;  // numbers above scripts/with-display.sh's own range
 };
 
 // Runs xdotool with the given arguments on the current display.

@@ -25,6 +25,11 @@ build() {  # folder, extra cmake arguments...
 build build
 build build-asan -DSANITIZE=ON
 
+# Mesa keeps compiled shaders in ~/.cache by default: the tests' go to the
+# build folder (the variable's name in Mesa 22, and in later releases).
+export MESA_GLSL_CACHE_DIR=$PWD/build/mesa-shader-cache
+export MESA_SHADER_CACHE_DIR=$MESA_GLSL_CACHE_DIR
+
 # Objects live until the process ends by design, so the exit-time leak report
 # is off; every other sanitizer report fails its test.
 export ASAN_OPTIONS=detect_leaks=0

@@ -48,7 +48,8 @@ public:
     Screen(int pictureWidth, int pictureHeight);
 
     // Reads the window's framebuffer size and fits the picture into it, ready
-    // for the scene: a viewport and scissor over the picture's rectangle.
+    // for the scene: a viewport over the picture's rectangle (a clear still
+    // covers the whole framebuffer; present paints the bars over it).
     // False, with nothing changed, when the framebuffer is empty: no scene.
     bool beginScene(GLFWwindow* window);
     // Around the sky's drawing: the picture shader in the sprite shader's

@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release -j "$(nproc)" --target game_bench
 cd build-release
+# Compiled shaders go to the build folder, as in the tests, not to ~/.cache.
+export MESA_GLSL_CACHE_DIR=$PWD/mesa-shader-cache
+export MESA_SHADER_CACHE_DIR=$MESA_GLSL_CACHE_DIR
 
 run() {  # log name, command prefix...
   local log=$1; shift

@@ -15,6 +15,10 @@
 // row boundary, where rounding picks the side: a column with such a boundary
 // in view is drawn block by block, and a view whose rows have one, or whose
 // viewport is not one pixel per world unit, is left to the plain drawing.
+// A picture mixed by area (AreaTextures::mixing set) is the exception to the
+// last: its shader takes the texel at each picture pixel's centre from the
+// quad's corners, so the chunks show the blocks' texels at any scale, and
+// it mixes across a strip's row boundaries where blocks keep a hard edge.
 //
 // Usable when the blocks are those World makes: one size, positive, each at
 // its map cell, row by row and left to right; and with a sheet of 10 x 10
@@ -95,6 +99,8 @@ private:
     void forgetSheet(GLuint next);
     // The chunk holding cell (column, row), copied now if it is not at hand.
     std::size_t chunkAt(std::size_t column, std::size_t row);
+    // Deletes the chunk's texture, and any copy made of it for mixing.
+    static void dropTexture(Chunk& chunk);
     // A new texture of the chunk whose first cell is (column, row).
     Texture copyChunk(std::size_t column, std::size_t row) const;
     // Edges of a column and top of a row, the very floats the blocks have.

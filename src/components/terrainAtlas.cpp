@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "logic/areaTextures.h"
 #include "logic/quad.h"
 
 namespace {
@@ -104,7 +105,7 @@ float TerrainAtlas::columnRight(std::size_t column) const {
 float TerrainAtlas::rowTop(std::size_t row) const { return blockSize.y * float(row); }
 
 void TerrainAtlas::forgetSheet(GLuint next) {
-    for (Chunk& chunk : chunks) glDeleteTextures(1, &chunk.texture.ID);
+    for (Chunk& chunk : chunks) dropTexture(chunk);
     chunks.clear();
     sheetPixels.clear();
     sheetId = next;
@@ -151,6 +152,12 @@ Texture TerrainAtlas::copyChunk(std::size_t column, std::size_t row) const {
     return texture;
 }
 
+void TerrainAtlas::dropTexture(Chunk& chunk) {
+    // Its name may come back for another chunk: no copy of this one may serve it.
+    AreaTextures::forget(chunk.texture.ID);
+    glDeleteTextures(1, &chunk.texture.ID);
+}
+
 std::size_t TerrainAtlas::chunkAt(std::size_t column, std::size_t row) {
     column -= column % kChunkCells;
     row -= row % kChunkCells;
@@ -169,7 +176,7 @@ std::size_t TerrainAtlas::chunkAt(std::size_t column, std::size_t row) {
         std::min_element(chunks.begin(), chunks.end(),
                          [](const Chunk& a, const Chunk& b) { return a.lastUse < b.lastUse; }) -
         chunks.begin());
-    glDeleteTextures(1, &chunks[slot].texture.ID);
+    dropTexture(chunks[slot]);
     chunks[slot] = {column, row, copyChunk(column, row), uses};
     return slot;
 }
@@ -193,11 +200,14 @@ bool TerrainAtlas::draw(glm::vec2 topLeft, glm::vec2 bottomRight, QuadBatch& blo
                         const Texture& sheet) {
     if (!usable || !readSheet(sheet)) return false;
     if (!std::isfinite(topLeft.x) || !std::isfinite(topLeft.y)) return false;
-    // The tie bands hold for one world unit per pixel only (the view's size
-    // comes rounded, as the sum of the camera and the screen).
+    // The tie bands hold for one world unit per pixel (the view's size comes
+    // rounded, as the sum of the camera and the screen), or for a picture
+    // mixed by area, whose shader takes each picture pixel's texel itself.
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    if (glm::round(bottomRight - topLeft) != glm::vec2(viewport[2], viewport[3])) return false;
+    if (AreaTextures::mixing == nullptr &&
+        glm::round(bottomRight - topLeft) != glm::vec2(viewport[2], viewport[3]))
+        return false;
     const auto [firstRow, lastRow] =
         cellsMeeting(topLeft.y, bottomRight.y, blockSize.y, blockSize.y, rows);
     if (rowsNearTie(firstRow, lastRow, topLeft.y)) return false;

@@ -3,6 +3,23 @@
 #include <vector>
 
 AreaTextures* AreaTextures::mixing = nullptr;
+std::set<AreaTextures*> AreaTextures::sets;
+
+AreaTextures::AreaTextures() { sets.insert(this); }
+
+AreaTextures::~AreaTextures() {
+    sets.erase(this);
+    if (mixing == this) mixing = nullptr;
+}
+
+void AreaTextures::forget(GLuint id) {
+    for (AreaTextures* set : sets) {
+        auto found = set->copies.find(id);
+        if (found == set->copies.end()) continue;
+        glDeleteTextures(1, &found->second.ID);
+        set->copies.erase(found);
+    }
+}
 
 void AreaTextures::bind(const Texture& texture) {
     if (mixing == nullptr || texture.Width == 0 || texture.Height == 0) return texture.bind();

@@ -1,6 +1,7 @@
 // The stand-in copies a picture mixed by area binds: the cut-off applied,
 // linear filtering, and a name whose pixels changed after forget getting a
-// copy of its new pixels (GL hands deleted names out again).
+// copy of its new pixels (GL may hand a deleted name out again; Mesa does
+// not, so the test changes one texture's pixels in place to stand for it).
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 // by what shows, and in alpha the share that shows. Copies are made on a
 // texture's first bind while a set is mixing and kept by that set, keyed by
 // GL name: a texture must not change its pixels after that unless forget is
-// told first (as before its name is deleted, since GL hands names out
+// told first (as before its name is deleted, since GL may hand the name out
 // again), and a set serves one GL context. Needs a current GL context.
 
 #include <map>

@@ -6,7 +6,9 @@
 // share of the picture and is drawn where the library places it, and a slider
 // dragged with the real pointer (xdotool) moves its value as at 1920 x 1080.
 // F11 and Alt+Enter, typed through the X server, switch to a window and back
-// with the scene kept, and the window's size is remembered.
+// with the scene kept, and the window's size is remembered. Mixed by area,
+// the terrain from the level's textures differs from its blocks only on
+// screen rows across a row boundary.
 
 #include <dlfcn.h>
 
@@ -699,6 +701,49 @@ TEST(MinimisedTest, NoSceneIsDrawnAndTheStepGoesOn) {
         EXPECT_EQ(marked, c.markedPixels);
         EXPECT_GT(game.player->Position.y, before) << "the step did not run";
     }
+    shutDown(game);
+}
+
+// Mixed by area, the terrain from the level's textures against the same
+// frame with the terrain drawn as its blocks: where a block's edge is hard
+// the strip down a map column mixes the rows on either side of it, so the two
+// may differ only on screen rows that straddle a row boundary, and do there.
+TEST(MixedTerrainTest, FromTheLevelsTexturesItDiffersFromItsBlocksOnlyOnRowSeams) {
+    PrivateScreen screen(2560, 1440);
+    ASSERT_TRUE(screen.up());
+    Game game(W, H, "Game");
+    ASSERT_TRUE(game.ok());
+    buildScene(game);
+    World& world = *game.world;
+    drawFrame(game, 0.0f);  // the player's animation frame is set by its first step
+    drawFrame(game, 0.0f);
+    const Pixels fromTextures = readPixels(2560, 1440);
+    world.atlas.index(world.objects, glm::vec2(0.0f));  // unusable: blocks it is
+    drawFrame(game, 0.0f);
+    const Pixels fromBlocks = readPixels(2560, 1440);
+    world.atlas.index(world.objects, world.blocksize);
+    const float cameraY = mainCameraOffset(game.player->Position, game.player->Size, W, H).y;
+    const double scale = 1440.0 / H;
+    // Whether screen row y's picture rows have a row boundary inside them: a
+    // picture pixel edge n that the top of a row of blocks snaps to.
+    const auto onSeam = [&](int y) {
+        for (double n = std::floor(y / scale) + 1; n < (y + 1) / scale; ++n)
+            if (32.0 * std::floor((n + 0.5 + cameraY) / 32.0) > n - 0.5 + cameraY) return true;
+        return false;
+    };
+    const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
+    ASSERT_NE(panel, nullptr);
+    const Letterbox hidden{int(panel->Pos.x) - 1, int(panel->Pos.y) - 1, int(panel->Size.x) + 2,
+                           int(panel->Size.y) + 2};
+    long onSeams = 0, elsewhere = 0;
+    for (int y = 0; y < 1440; ++y)
+        for (int x = 0; x < 2560; ++x) {
+            const std::size_t k = std::size_t(y) * 2560 + x;
+            if (within(hidden, x, y) || fromTextures[k] == fromBlocks[k]) continue;
+            (onSeam(y) ? onSeams : elsewhere) += 1;
+        }
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_GT(onSeams, 0) << "the level's textures did not draw the terrain";
     shutDown(game);
 }
 

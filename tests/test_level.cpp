@@ -1,6 +1,7 @@
 // The shipped level as a player meets it: ground under every view, rock past
 // both ends, the hidden creature's cave sealed in the rock, every ledge
-// within the default jump, no place a player can reach from which moves
+// within the default jump (a top out of reach shows bare stone bricks, as a
+// ceiling does, not grass), no place a player can reach from which moves
 // towards the end wall do not reach it, and from every such place ground in
 // view below the feet across the screen ahead. Reachability plays the game's
 // own frames (simulateFrame) at several frame rates with the default player
@@ -43,6 +44,7 @@ const int kHeadroom = 5;      // empty rows the 142-px box needs above a floor
 const int kMinDepth = 7;      // rows of ground under every column
 const int kEndRise = 10;      // rows the end walls rise over the floor before them
 const int kEndRock = 60;      // columns of rock past the end wall: a screen's width
+const unsigned kBricks = 12, kCrackedBricks = 13;  // bare stone: the tops of ceilings
 const float kNearby = 10 * 32;  // ten block widths either side of the explorer's box
 const float frame = 1.0f / 60;
 
@@ -563,11 +565,19 @@ protected:
         return seen;
     }
 
-    // The top of a stone ceiling: unreachable by design, but a jump from a
-    // reached floor under it (5 to 10 rows below its underside) bumps into it.
-    static bool isCeiling(const Segment& s, const std::vector<bool>& seen) {
+    // The first column of s whose top is not bare stone bricks, or -1: grass,
+    // moss and planks tell a player a top can be stood on, bare bricks that it
+    // is a ceiling.
+    static int ledgeLookingColumn(const Segment& s) {
         for (int c = s.first; c <= s.last; ++c)
-            if (level.cells[s.row][c] < 12 || level.cells[s.row][c] > 14) return false;
+            if (level.cells[s.row][c] != kBricks && level.cells[s.row][c] != kCrackedBricks)
+                return c;
+        return -1;
+    }
+
+    // Whether a jump from a reached floor under s (5 to 10 rows below its
+    // underside) bumps into it, so that the player meets it as a ceiling.
+    static bool bumpedFromBelow(const Segment& s, const std::vector<bool>& seen) {
         for (int c = s.first; c <= s.last; ++c) {
             int under = s.row;
             while (level.solid(under + 1, c)) ++under;
@@ -604,10 +614,16 @@ TEST_F(Reachability, EveryLedgeIsReachedFromTheStartAndLeadsBackToIt) {
     int count = 0;
     for (size_t i = 0; i < places.size(); ++i) {
         count += there[i];
-        if (!there[i])
-            EXPECT_TRUE(isCeiling(places[i], there))
-                << describe(places[i]) << " cannot be reached with the default jump";
-        else
+        if (!there[i]) {
+            // unreachable by design only as the top of a ceiling, and looking like one
+            const int ledge = ledgeLookingColumn(places[i]);
+            EXPECT_LT(ledge, 0) << describe(places[i]) << " cannot be reached with the default jump"
+                                << " but looks like a ledge: tile "
+                                << (ledge < 0 ? 0 : level.cells[places[i].row][ledge])
+                                << " on top at column " << ledge;
+            EXPECT_TRUE(bumpedFromBelow(places[i], there))
+                << describe(places[i]) << " cannot be reached, nor bumped into from below";
+        } else
             EXPECT_TRUE(back[i]) << "no way back to the start from " << describe(places[i]);
     }
     EXPECT_GT(count, 20);

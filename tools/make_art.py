@@ -731,7 +731,9 @@ def make_icons():
 # The level, as rectangles. It may be edited in Tiled afterwards
 # (terrainFile/terrain.tmx); --new-level writes that map afresh from the
 # rectangles below, then each cell gets the tile that fits its neighbours
-# (grass on exposed tops, faces on open sides, undersides on open bottoms).
+# (grass or moss on exposed tops, faces on open sides, undersides on open
+# bottoms). Ceilings out of a jump's reach keep bare bricks on top, so that
+# no top a player cannot reach looks like a ledge.
 #
 # Rows count down from the top (row r spans y = 32 r to 32 r + 32), columns
 # sit at x = 31.68 c. A jump lifts the player's feet about 6 rows and its box
@@ -740,6 +742,7 @@ def make_icons():
 
 LEVEL_W, LEVEL_H = 590, 78
 GROUND, STONE, PLANK = "g", "s", "p"
+CEILING = "c"                      # stone out of a jump's reach: no moss on its top
 LEFT_FACE = 28                     # the start wall's last column: its face at x = 919.04
 END_WALL = 525                     # the end wall's first column
 
@@ -767,7 +770,7 @@ def build_level():
     fill(None, 2, 9, 64, 70)
     # The start plateau (the player lands on row 53) under a stone overhang.
     ground(LEFT_FACE + 1, 62, 53)
-    fill(STONE, 40, 46, 45, 46)
+    fill(CEILING, 40, 46, 45, 46)
     # Stairs up to the second plateau.
     ground(63, 70, 51)
     ground(71, 77, 49)
@@ -780,7 +783,7 @@ def build_level():
     # and a jump from the floor bumps into its underside.
     ground(111, 143, 51)
     ground(144, 176, 55)
-    fill(STONE, 151, 165, 44, 45)
+    fill(CEILING, 151, 165, 44, 45)
     ground(177, 209, 51)
     # The third plateau: a pit 4 rows deep, a mesa with a wooden shelf on its
     # side, a pillar; the mesa stands 33 columns clear of the pit.
@@ -794,7 +797,7 @@ def build_level():
     for k in range(3):
         stone_ground(299 + 7 * k, 305 + 7 * k, 47 - k)
     stone_ground(320, 333, 44)
-    fill(STONE, 323, 330, 37, 38)
+    fill(CEILING, 323, 330, 37, 38)
     for k in range(3):
         stone_ground(334 + 7 * k, 340 + 7 * k, 45 + k)
     stone_ground(355, 369, 48)
@@ -808,7 +811,7 @@ def build_level():
     ground(409, 457, 52)
     fill(PLANK, 425, 457, 48, 48)
     ground(458, 489, 44)
-    fill(STONE, 470, 476, 36, 37)
+    fill(CEILING, 470, 476, 36, 37)
     # Down to the last stretch, past a last pillar, to the end wall.
     ground(490, END_WALL - 1, 48)
     fill(STONE, 505, 506, 45, 47)
@@ -847,8 +850,10 @@ def tile_codes(m):
             h = hash2(r, c, 7)
             if mat == PLANK:
                 code = 15 if not left else 17 if not right else 16
-            elif mat == STONE:
-                code = 14 if not up else (13 if h % 5 == 0 else 12)
+            elif mat == STONE and not up:
+                code = 14
+            elif mat in (STONE, CEILING):
+                code = 13 if h % 5 == 0 else 12
             elif not up:
                 if not left and not right:
                     code = 18

@@ -672,6 +672,66 @@ TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     shutDown(game);
 }
 
+// The frame in which a switch changes the framebuffer's size is drawn as the
+// frames after it are: the framebuffer callback that would set the viewport
+// runs only at the next poll, so the frame must set the one it draws with.
+TEST(WindowSwitchTest, TheFrameOfASwitchIsDrawnAsTheFramesAfterIt) {
+    PrivateScreen screen(1920, 1080);
+    ASSERT_TRUE(screen.up());
+    Game game(W, H, "Game");
+    ASSERT_TRUE(game.ok());
+    buildScene(game);
+    game.player->Position = {900, 1500};
+    auto size = [&] {
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(game.window, &width, &height);
+        return std::make_pair(width, height);
+    };
+    // A frame with no time passing, read back before its swap; switched says
+    // whether the framebuffer changed size in it.
+    Pixels shown;
+    bool switched = false;
+    const auto frame = [&] {
+        const auto before = size();
+        drawFrame(game, 0.0f);
+        switched = size() != before;
+        shown = readPixels(size().first, size().second);
+        glfwSwapBuffers(game.window);
+        glfwPollEvents();
+    };
+    // Where the panel lies in the last frame, a pixel around it.
+    const auto panelArea = [] {
+        const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
+        return Letterbox{int(panel->Pos.x) - 1, int(panel->Pos.y) - 1, int(panel->Size.x) + 2,
+                         int(panel->Size.y) + 2};
+    };
+    glfwFocusWindow(game.window);
+    ASSERT_TRUE(framesUntil(frame, [&] { return glfwGetWindowAttrib(game.window, GLFW_FOCUSED) != 0; }));
+    struct Switch {
+        const char* name;
+        std::pair<int, int> to;
+    };
+    // To the window, letterboxed; back to full screen, at the picture's own size.
+    for (const Switch& s : {Switch{"to a window", {1280, 720}}, Switch{"to full screen", {W, H}}}) {
+        SCOPED_TRACE(s.name);
+        xdotool("key F11");
+        ASSERT_TRUE(framesUntil(frame, [&] { return switched; }));
+        ASSERT_EQ(size(), s.to);
+        const Pixels first = shown;
+        const Letterbox firstPanel = panelArea();
+        frame();
+        const Letterbox panel = panelArea();
+        long differ = 0;
+        for (int y = 0; y < s.to.second; ++y)
+            for (int x = 0; x < s.to.first; ++x) {
+                const std::size_t k = std::size_t(y) * s.to.first + x;
+                differ += !within(firstPanel, x, y) && !within(panel, x, y) && first[k] != shown[k];
+            }
+        EXPECT_EQ(differ, 0) << "pixels of the switch's frame that the next frame draws otherwise";
+    }
+    shutDown(game);
+}
+
 // A minimised window has no pixels: the frame draws no scene into the
 // framebuffer (what was there stays), while the step still moves the player.
 TEST(MinimisedTest, NoSceneIsDrawnAndTheStepGoesOn) {

@@ -122,6 +122,8 @@ const ScreenCase kScreens[] = {
     {"wide_2560x1440", 2560, 1440, 0, 0, {0, 0, 2560, 1440}},
     {"double_3840x2160", 3840, 2160, 0, 0, {0, 0, 3840, 2160}},
     {"window_1400x1000", 1920, 1080, 1400, 1000, {0, 106, 1400, 788}},  // 787.5 tall
+    // Bars of 18 and 19 rows: rows counted from the top and from the bottom differ.
+    {"window_1000x600", 1920, 1080, 1000, 600, {0, 18, 1000, 563}},
     // As wide as the picture, taller: letterboxed at its own scale, not stretched.
     {"tall_1920x1200", 1920, 1200, 0, 0, {0, 60, 1920, 1080}},
     {"tall_1920x1440", 1920, 1440, 0, 0, {0, 180, 1920, 1080}},

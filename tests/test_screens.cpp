@@ -6,9 +6,12 @@
 // share of the picture and is drawn where the library places it, and a slider
 // dragged with the real pointer (xdotool) moves its value as at 1920 x 1080.
 // F11 and Alt+Enter, typed through the X server, switch to a window and back
-// with the scene kept, and the window's size is remembered. Mixed by area,
-// the terrain from the level's textures differs from its blocks only on
-// screen rows across a row boundary.
+// with the scene kept, and the window's size is remembered; the frame in
+// which a switch changes the framebuffer's size is drawn as the frames after
+// it. Shrunk to one pixel and back, the panel's title bar stays within the
+// window, and the layout file left behind shows it at the next start. Mixed
+// by area, the terrain from the level's textures differs from its blocks only
+// on screen rows across a row boundary.
 
 #include <dlfcn.h>
 
@@ -18,7 +21,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +36,7 @@
 #include "game/game.h"
 #include "logic/resourceManager.h"
 #include "support/gl_context.h"
+#include "support/scratch.h"
 #include "support/xServer.h"
 
 namespace {
@@ -289,6 +295,11 @@ void ScreensTest::opensAtTheScreensOwnVideoMode() {
         << "no window titled Game";
 }
 
+// Whether a pixel has a panel title bar's colour, focused or not.
+bool isTitleBar(const std::array<unsigned char, 4>& p) {
+    return (p[0] == 41 && p[1] == 74 && p[2] == 122) || (p[0] == 10 && p[1] == 10 && p[2] == 10);
+}
+
 bool within(Letterbox r, int x, int y) {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
@@ -485,9 +496,7 @@ void ScreensTest::panelKeepsItsShareAndIsDrawnOverItsMouseArea() {
     const ImVec2 size = framebuffer();
     const Pixels shown = readPixels(int(size.x), int(size.y));
     auto titleAt = [&](float x, float y) {
-        const auto& p = shown[std::size_t(y) * int(size.x) + std::size_t(x)];
-        return (p[0] == 41 && p[1] == 74 && p[2] == 122) || (p[0] == 10 && p[1] == 10 &&
-                                                               p[2] == 10);
+        return isTitleBar(shown[std::size_t(y) * int(size.x) + std::size_t(x)]);
     };
     const float middle = window.Pos.x + window.Size.x / 2, titleY = window.Pos.y + 2;
     EXPECT_TRUE(titleAt(middle, titleY));
@@ -674,6 +683,23 @@ TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     shutDown(game);
 }
 
+std::pair<int, int> framebufferSize(GLFWwindow* window) {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    return {width, height};
+}
+
+// A frame as the game runs it with no time passing, its pixels read back
+// before the swap.
+Pixels drawnFrame(Game& game) {
+    drawFrame(game, 0.0f);
+    const auto size = framebufferSize(game.window);
+    Pixels shown = readPixels(size.first, size.second);
+    glfwSwapBuffers(game.window);
+    glfwPollEvents();
+    return shown;
+}
+
 // The frame in which a switch changes the framebuffer's size is drawn as the
 // frames after it are: the framebuffer callback that would set the viewport
 // runs only at the next poll, so the frame must set the one it draws with.
@@ -684,22 +710,14 @@ TEST(WindowSwitchTest, TheFrameOfASwitchIsDrawnAsTheFramesAfterIt) {
     ASSERT_TRUE(game.ok());
     buildScene(game);
     game.player->Position = {900, 1500};
-    auto size = [&] {
-        int width = 0, height = 0;
-        glfwGetFramebufferSize(game.window, &width, &height);
-        return std::make_pair(width, height);
-    };
-    // A frame with no time passing, read back before its swap; switched says
-    // whether the framebuffer changed size in it.
+    const auto size = [&] { return framebufferSize(game.window); };
+    // The last frame's pixels, and whether the framebuffer changed size in it.
     Pixels shown;
     bool switched = false;
     const auto frame = [&] {
         const auto before = size();
-        drawFrame(game, 0.0f);
+        shown = drawnFrame(game);
         switched = size() != before;
-        shown = readPixels(size().first, size().second);
-        glfwSwapBuffers(game.window);
-        glfwPollEvents();
     };
     // Where the panel lies in the last frame, a pixel around it.
     const auto panelArea = [] {
@@ -732,6 +750,83 @@ TEST(WindowSwitchTest, TheFrameOfASwitchIsDrawnAsTheFramesAfterIt) {
         EXPECT_EQ(differ, 0) << "pixels of the switch's frame that the next frame draws otherwise";
     }
     shutDown(game);
+}
+
+// A window shrunk to a single pixel and back: the panel's title bar stays
+// within the framebuffer throughout and is drawn there, back at its place
+// once there is room, and the layout file the game leaves at one pixel
+// shows it within the screen at the next start.
+TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
+    static const std::string layoutFile = scratchFile("imgui.ini", "");  // the library keeps its name
+    const auto panel = [] { return ImGui::FindWindowByName("quarrydelve"); };
+    // Whether the title bar lies within the framebuffer, or from its
+    // top-left corner as much of it as fits.
+    const auto titleBarWithin = [&](std::pair<int, int> size) {
+        const ImGuiWindow* p = panel();
+        const float right = p->Pos.x + p->Size.x, bottom = p->Pos.y + p->TitleBarHeight();
+        return p->Pos.x >= 0 && p->Pos.y >= 0 && (right <= size.first || p->Pos.x == 0) &&
+               (bottom <= size.second || p->Pos.y == 0);
+    };
+    // Whether the title bar is drawn at both its ends and in its middle.
+    const auto titleBarDrawn = [&](const Pixels& shown, std::pair<int, int> size) {
+        const ImGuiWindow* p = panel();
+        const int y = int(p->Pos.y) + 4;
+        for (int x : {int(p->Pos.x) + 4, int(p->Pos.x + p->Size.x / 2), int(p->Pos.x + p->Size.x) - 4})
+            if (!isTitleBar(shown[std::size_t(y) * size.first + x])) return false;
+        return true;
+    };
+    const auto sizeOf = [](const Game& game) { return framebufferSize(game.window); };
+    {
+        SCOPED_TRACE("shrunk and back");
+        PrivateScreen screen(1920, 1080);
+        ASSERT_TRUE(screen.up());
+        Game game(W, H, "Game");
+        ASSERT_TRUE(game.ok());
+        buildScene(game);
+        ImGui::GetIO().IniFilename = layoutFile.c_str();
+        const auto frame = [&] { drawnFrame(game); };
+        glfwSetWindowMonitor(game.window, nullptr, 100, 100, 1280, 720, GLFW_DONT_CARE);
+        ASSERT_TRUE(framesUntil(frame, [&] { return sizeOf(game) == std::make_pair(1280, 720); }));
+        for (int i = 0; i < 3; ++i) frame();
+        const ImVec2 place = panel()->Pos;
+        EXPECT_NEAR(place.x, 40, 1.5f);
+        EXPECT_NEAR(place.y, 40, 1.5f);
+        for (const auto& size : {std::make_pair(1, 1), std::make_pair(1280, 720), std::make_pair(1, 1)}) {
+            SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+            glfwSetWindowSize(game.window, size.first, size.second);
+            ASSERT_TRUE(framesUntil(frame, [&] { return sizeOf(game) == size; }));
+            for (int i = 0; i < 2; ++i) frame();
+            const Pixels shown = drawnFrame(game);
+            EXPECT_TRUE(titleBarWithin(size))
+                << "the title bar lies at " << panel()->Pos.x << ", " << panel()->Pos.y;
+            if (size.first == 1) continue;  // no room for a whole title bar
+            EXPECT_TRUE(titleBarDrawn(shown, size));
+            EXPECT_EQ(panel()->Pos.x, place.x) << "the panel is not back at its place";
+            EXPECT_EQ(panel()->Pos.y, place.y);
+        }
+        shutDown(game);  // writes the layout file at one pixel
+    }
+    std::ifstream file(layoutFile);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("[Window][quarrydelve]\nPos=0,0\n"), std::string::npos) << saved;
+    {
+        SCOPED_TRACE("the next start");
+        PrivateScreen screen(1920, 1080);
+        ASSERT_TRUE(screen.up());
+        Game game(W, H, "Game");
+        ASSERT_TRUE(game.ok());
+        ImGui::GetIO().IniFilename = layoutFile.c_str();
+        testing::internal::CaptureStdout();
+        game.init();
+        testing::internal::GetCapturedStdout();
+        for (int i = 0; i < 3; ++i) drawnFrame(game);
+        const Pixels shown = drawnFrame(game);
+        EXPECT_TRUE(titleBarWithin(sizeOf(game)))
+            << "the title bar lies at " << panel()->Pos.x << ", " << panel()->Pos.y;
+        EXPECT_TRUE(titleBarDrawn(shown, sizeOf(game)));
+        ImGui::GetIO().IniFilename = nullptr;
+        shutDown(game);
+    }
 }
 
 // A minimised window has no pixels: the frame draws no scene into the

@@ -18,15 +18,16 @@ void* openPictureEntry(ImGuiContext*, ImGuiSettingsHandler* handler, const char*
     return handler->UserData;
 }
 
-// The top-left nearest to at that keeps a title bar width wide within the
-// library's display, or as much of it as fits, from its top-left corner; a
-// display with no pixels (a minimised window) moves nothing.
+// The whole-pixel top-left nearest to at that keeps a title bar width wide
+// within the library's display, or as much of it as fits, from its top-left
+// corner; a display with no pixels (a minimised window) holds nothing in.
 ImVec2 withTitleBarShown(ImVec2 at, float width) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    if (!(display.x > 0.0f && display.y > 0.0f)) return at;
+    const ImVec2 nearest(std::round(at.x), std::round(at.y));
+    if (!(display.x > 0.0f && display.y > 0.0f)) return nearest;
     const float height = ImGui::GetFrameHeight();  // a title bar's, in this frame's font
-    return ImVec2(std::clamp(at.x, 0.0f, std::max(display.x - width, 0.0f)),
-                  std::clamp(at.y, 0.0f, std::max(display.y - height, 0.0f)));
+    return ImVec2(std::clamp(nearest.x, 0.0f, std::max(std::floor(display.x - width), 0.0f)),
+                  std::clamp(nearest.y, 0.0f, std::max(std::floor(display.y - height), 0.0f)));
 }
 
 }  // namespace
@@ -106,8 +107,8 @@ void PanelFit::adoptSavedLayout() {
 void PanelFit::placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize) {
     const float width = placeThisFrame(firstUsePosition, firstUseSize);
     // Set every frame, so the library's own clamp (which keeps only a corner
-    // in view) never moves it; on whole pixels, as the library puts windows.
-    shown = ImFloor(withTitleBarShown(position, width));
+    // in view) never moves it; on whole pixels, which the library keeps as they are.
+    shown = withTitleBarShown(position, width);
     ImGui::SetNextWindowPos(shown, ImGuiCond_Always);
 }
 

@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -757,7 +758,12 @@ TEST(WindowSwitchTest, TheFrameOfASwitchIsDrawnAsTheFramesAfterIt) {
 // once there is room, and the layout file the game leaves at one pixel
 // shows it within the screen at the next start.
 TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
-    static const std::string layoutFile = scratchFile("imgui.ini", "");  // the library keeps its name
+    // No file there yet (the library reads an empty one past its end); it keeps the name.
+    static const std::string layoutFile = [] {
+        const std::string path = scratchFile("imgui.ini", "");
+        std::remove(path.c_str());
+        return path;
+    }();
     const auto panel = [] { return ImGui::FindWindowByName("quarrydelve"); };
     // Whether the title bar lies within the framebuffer, or from its
     // top-left corner as much of it as fits.

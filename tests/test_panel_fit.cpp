@@ -221,6 +221,20 @@ TEST_F(PanelFitTest, ADraggedPanelFollowsThePointerAndStopsAtTheFramebuffersEdge
     framesOn(1920, 1080);
     EXPECT_NEAR(panel().Pos.x, 280, 1.0f) << "the panel did not stay where it was let go";
     EXPECT_NEAR(panel().Pos.y, 296, 1.0f);
+    // Let go while held at the right edge: that is its place, on a wider
+    // screen too, where the picture, centred, takes it along.
+    mouse = ImVec2(300, 300);
+    framesOn(1920, 1080, 1);
+    pressed = true;
+    framesOn(1920, 1080, 1);
+    mouse = ImVec2(5000, 300);
+    framesOn(1920, 1080, 2);
+    pressed = false;
+    framesOn(1920, 1080);
+    ASSERT_NEAR(panel().Pos.x, 1920 - 520, 1.0f);
+    framesOn(2560, 1080);
+    EXPECT_NEAR(panel().Pos.x, 320 + 1920 - 520, 1.0f);
+    EXPECT_NEAR(panel().Pos.y, 296, 1.0f);
 }
 
 }  // namespace

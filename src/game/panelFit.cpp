@@ -124,10 +124,10 @@ float PanelFit::placeThisFrame(ImVec2 firstUsePosition, ImVec2 firstUseSize) {
         return firstUseSize.x * current;
     }
     // Dragged, or resized from a left or top edge, since it was put in place:
-    // the player's place for it.
+    // the player's place for it, as far as the framebuffer shows it.
     const ImGuiWindow* window = ImGui::FindWindowByName(title);
     if (window != nullptr && (window->Pos.x != shown.x || window->Pos.y != shown.y))
-        position = window->Pos;
+        position = withTitleBarShown(window->Pos, size.x);
     if (!follow) return size.x;
     position = ImVec2(origin.x + (position.x - movedFrom.x) * movedBy,
                       origin.y + (position.y - movedFrom.y) * movedBy);

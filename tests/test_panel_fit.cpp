@@ -17,6 +17,7 @@
 
 #include "game/panelFit.h"
 #include "game/screen.h"
+#include "support/title_bar.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ protected:
 
     static const ImGuiWindow& panel() { return *ImGui::FindWindowByName(kTitle); }
 };
-
-// Whether the panel's title bar lies within a width x height framebuffer, or
-// as much of it as fits: its top-left corner then at the framebuffer's.
-::testing::AssertionResult titleBarWithin(const ImGuiWindow& panel, float width, float height) {
-    const float right = panel.Pos.x + panel.Size.x, bottom = panel.Pos.y + panel.TitleBarHeight();
-    const bool across = panel.Pos.x >= 0 && (right <= width || (panel.Size.x > width && panel.Pos.x == 0));
-    const bool down = panel.Pos.y >= 0 && (bottom <= height || (panel.TitleBarHeight() > height && panel.Pos.y == 0));
-    if (across && down) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "the title bar spans (" << panel.Pos.x << ", " << panel.Pos.y << ") to (" << right
-           << ", " << bottom << ") of a " << width << " x " << height << " framebuffer";
-}
 
 TEST_F(PanelFitTest, FontAndStyleFollowThePictureDownToSixTenths) {
     const struct {

@@ -38,6 +38,7 @@
 #include "logic/resourceManager.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"
+#include "support/title_bar.h"
 #include "support/xServer.h"
 
 namespace {
@@ -758,20 +759,16 @@ TEST(WindowSwitchTest, TheFrameOfASwitchIsDrawnAsTheFramesAfterIt) {
 // once there is room, and the layout file the game leaves at one pixel
 // shows it within the screen at the next start.
 TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
-    // No file there yet (the library reads an empty one past its end); it keeps the name.
+    // No file there yet (the library reads an empty one past its end); kept
+    // for the whole program, as the library keeps the pointer.
     static const std::string layoutFile = [] {
         const std::string path = scratchFile("imgui.ini", "");
         std::remove(path.c_str());
         return path;
     }();
     const auto panel = [] { return ImGui::FindWindowByName("quarrydelve"); };
-    // Whether the title bar lies within the framebuffer, or from its
-    // top-left corner as much of it as fits.
-    const auto titleBarWithin = [&](std::pair<int, int> size) {
-        const ImGuiWindow* p = panel();
-        const float right = p->Pos.x + p->Size.x, bottom = p->Pos.y + p->TitleBarHeight();
-        return p->Pos.x >= 0 && p->Pos.y >= 0 && (right <= size.first || p->Pos.x == 0) &&
-               (bottom <= size.second || p->Pos.y == 0);
+    const auto titleBarIn = [&](std::pair<int, int> size) {
+        return titleBarWithin(*panel(), float(size.first), float(size.second));
     };
     // Whether the title bar is drawn at both its ends and in its middle.
     const auto titleBarDrawn = [&](const Pixels& shown, std::pair<int, int> size) {
@@ -803,8 +800,7 @@ TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
             ASSERT_TRUE(framesUntil(frame, [&] { return sizeOf(game) == size; }));
             for (int i = 0; i < 2; ++i) frame();
             const Pixels shown = drawnFrame(game);
-            EXPECT_TRUE(titleBarWithin(size))
-                << "the title bar lies at " << panel()->Pos.x << ", " << panel()->Pos.y;
+            EXPECT_TRUE(titleBarIn(size));
             if (size.first == 1) continue;  // no room for a whole title bar
             EXPECT_TRUE(titleBarDrawn(shown, size));
             EXPECT_EQ(panel()->Pos.x, place.x) << "the panel is not back at its place";
@@ -827,8 +823,7 @@ TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
         testing::internal::GetCapturedStdout();
         for (int i = 0; i < 3; ++i) drawnFrame(game);
         const Pixels shown = drawnFrame(game);
-        EXPECT_TRUE(titleBarWithin(sizeOf(game)))
-            << "the title bar lies at " << panel()->Pos.x << ", " << panel()->Pos.y;
+        EXPECT_TRUE(titleBarIn(sizeOf(game)));
         EXPECT_TRUE(titleBarDrawn(shown, sizeOf(game)));
         ImGui::GetIO().IniFilename = nullptr;
         shutDown(game);

@@ -1,11 +1,20 @@
 // Where input becomes the step's key state: key events and GLFW's held state
 // through Keyboard (a tap between two polls, releases, the arrows, the switch
 // keys), pad states built by hand through the pad mapping, OR-ed with the
-// keyboard, a pad driving the explorer and one pulled out mid-press, and the
-// frame loop's order, which must leave no wait between the poll and the step.
+// keyboard, a pad driving the explorer and one pulled out mid-press, the
+// stick's dead zone by the lean that walks, pads plugged in at every joystick
+// number as GLFW reports them to the game, and the frame loop's order, which
+// must present the frame before it waits and leave no wait between the poll
+// and the step. Two GLFW entry points are wrapped here (the game's own calls
+// reach these first): the pad state, to plug in pads, and the buffer swap, to
+// see when the frame is presented.
+
+#include <dlfcn.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +28,31 @@
 #include "game/keyboard.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"
+
+namespace {
+
+// While set, the pads plugged in, by joystick number, in place of the real ones.
+const std::map<int, GLFWgamepadstate>* pluggedPads = nullptr;
+// While set, told of every buffer swap.
+std::function<void()> onSwap;
+
+}  // namespace
+
+extern "C" int glfwGetGamepadState(int jid, GLFWgamepadstate* state) {
+    static auto real = reinterpret_cast<int (*)(int, GLFWgamepadstate*)>(
+        dlsym(RTLD_NEXT, "glfwGetGamepadState"));
+    if (pluggedPads == nullptr) return real(jid, state);
+    const auto pad = pluggedPads->find(jid);
+    if (pad == pluggedPads->end()) return GLFW_FALSE;
+    *state = pad->second;
+    return GLFW_TRUE;
+}
+
+extern "C" void glfwSwapBuffers(GLFWwindow* window) {
+    static auto real = reinterpret_cast<void (*)(GLFWwindow*)>(dlsym(RTLD_NEXT, "glfwSwapBuffers"));
+    if (onSwap) onSwap();
+    real(window);
+}
 
 namespace {
 
@@ -263,6 +297,32 @@ TEST_F(PadStepTest, APadWalksRunsAndJumpsTheExplorerAndAPulledPadLeavesNothingOn
     EXPECT_NE(player->onGround, 0) << "landed after the jump, no jump held on";
 }
 
+// The sign of a speed: -1, 0 or 1.
+int sign(float speed) { return (speed > 0) - (speed < 0); }
+
+TEST_F(PadStepTest, AStickLeaningHalfWayOrLessWalksNobody) {
+    const struct {
+        float x, y;
+        int playerAcross, enemyAcross, enemyDown;  // the signs of the speeds one frame gives
+    } cases[] = {
+        {0.25f, 0, 0, 0, 0},     {0.49f, 0, 0, 0, 0},      {0.5f, 0, 0, 0, 0},
+        {-0.3f, 0, 0, 0, 0},     {-0.5f, 0, 0, 0, 0},      {0, 0.49f, 0, 0, 0},
+        {0, -0.5f, 0, 0, 0},     {0.45f, -0.45f, 0, 0, 0}, {0.51f, 0, 1, 1, 0},
+        {0.75f, 0, 1, 1, 0},     {1, 0, 1, 1, 0},          {-0.51f, 0, -1, -1, 0},
+        {0, 0.51f, 0, 0, 1},     {0, -0.75f, 0, 0, -1},    {0.6f, 0.6f, 1, 1, 1},
+    };
+    for (int k = 0; k < 30 && player->onGround == 0; ++k) frame({});
+    ASSERT_NE(player->onGround, 0) << "the explorer never stood on the floor";
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stick at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        player->hSpeed = enemy->hSpeed = enemy->vSpeed = 0;
+        frame({padWith({}, c.x, c.y)});
+        EXPECT_EQ(sign(player->hSpeed), c.playerAcross);
+        EXPECT_EQ(sign(enemy->hSpeed), c.enemyAcross);
+        EXPECT_EQ(sign(enemy->vSpeed), c.enemyDown);
+    }
+}
+
 // ---- The frame loop's order ----------------------------------------------
 
 // One game, assembled as the entry point assembles it.
@@ -281,6 +341,43 @@ Game& theGame() {
         std::exit(1);
     }
     return *game;
+}
+
+// Pads as GLFW reports them to the game's step, plugged in at each joystick
+// number alone, the first and the last included, and several at once.
+TEST(PluggedPads, EveryPadConnectedCountsWhateverItsNumber) {
+    Game& game = theGame();
+    const GLFWgamepadstate right = padWith({GLFW_GAMEPAD_BUTTON_DPAD_RIGHT});
+    const GLFWgamepadstate left = padWith({}, -1.0f);
+    const GLFWgamepadstate jump = padWith({GLFW_GAMEPAD_BUTTON_A});
+    const struct {
+        const char* name;
+        std::map<int, GLFWgamepadstate> pads;
+        int direction;     // the explorer's after the frame
+        bool jumps;
+    } cases[] = {
+        {"none", {}, 0, false},
+        {"the first alone", {{GLFW_JOYSTICK_1, right}}, 1, false},
+        {"the second alone", {{GLFW_JOYSTICK_2, left}}, -1, false},
+        {"the ninth alone", {{GLFW_JOYSTICK_9, right}}, 1, false},
+        {"the last alone", {{GLFW_JOYSTICK_LAST, left}}, -1, false},
+        {"the first and the last", {{GLFW_JOYSTICK_1, jump}, {GLFW_JOYSTICK_LAST, right}}, 1, true},
+        {"the last and another", {{GLFW_JOYSTICK_5, left}, {GLFW_JOYSTICK_LAST, jump}}, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Far from every block, standing still, just landed so that a jump may fire.
+        game.player->Position = {-100000, -100000};
+        game.player->hSpeed = game.player->vSpeed = 0;
+        game.player->direction = 0;
+        game.player->onGround = 1;
+        pluggedPads = &c.pads;
+        game.handleEvents(1.0f / 120);
+        pluggedPads = nullptr;
+        EXPECT_EQ(game.player->direction, c.direction);
+        EXPECT_EQ(sign(game.player->hSpeed), c.direction);
+        EXPECT_EQ(game.player->vSpeed < 0, c.jumps);
+    }
 }
 
 TEST(FrameLoop, ThePacersWaitComesBeforeThePollNeverBetweenItAndTheStep) {
@@ -302,16 +399,19 @@ TEST(FrameLoop, ThePacersWaitComesBeforeThePollNeverBetweenItAndTheStep) {
         note("sleep");
         now += seconds;
     });
+    onSwap = [&] { note("swap"); };
     int polls = 0;
     runLoop(game, pacer, [&] {
         glfwPollEvents();
         note("poll");
         if (++polls == 3) glfwSetWindowShouldClose(game.getWindow(), 1);
     });
+    onSwap = nullptr;
     glfwSetWindowShouldClose(game.getWindow(), 0);
-    const std::vector<std::string> expected = {"step", "poll",          // the pacer's first frame
-                                               "step", "sleep", "poll",
-                                               "step", "sleep", "poll"};
+    // The frame is presented as soon as it is drawn: the wait comes after the swap.
+    const std::vector<std::string> expected = {"step", "swap", "poll",  // the pacer's first frame
+                                               "step", "swap", "sleep", "poll",
+                                               "step", "swap", "sleep", "poll"};
     EXPECT_EQ(calls, expected);
 }
 

@@ -1,16 +1,23 @@
 // The panel's fit to the picture on the panel library alone, without a window:
 // the font and the style follow the picture's scale down to six tenths and no
-// further, and a layout file's picture section is believed only for scales
-// and places the game can have written.
+// further, a layout file's picture section is believed only for scales and
+// places the game can have written, and the panel's title bar stays within
+// the framebuffer at every size, for every saved layout, through a shrink to
+// a single pixel and back, and while it is dragged.
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "game/panelFit.h"
+#include "game/screen.h"
+#include "support/title_bar.h"
 
 namespace {
 
@@ -18,7 +25,10 @@ const char* const kTitle = "quarrydelve";
 
 class PanelFitTest : public ::testing::Test {
 protected:
-    PanelFit fit;
+    PanelFit fit{kTitle};
+    // The pointer as the next frames see it.
+    ImVec2 mouse{-FLT_MAX, -FLT_MAX};
+    bool pressed = false;
 
     void SetUp() override {
         ImGui::CreateContext();
@@ -35,6 +45,8 @@ protected:
         unsigned char* pixels = nullptr;
         int width = 0, height = 0;
         ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        ImGui::GetIO().MousePos = mouse;
+        ImGui::GetIO().MouseDown[0] = pressed;
         ImGui::NewFrame();
         fit.placeNextWindow(ImVec2(60, 60), ImVec2(520, 0));
         ImGui::Begin(kTitle, nullptr, 0);
@@ -42,6 +54,15 @@ protected:
         ImGui::Text("a line of the panel");
         ImGui::End();
         ImGui::Render();
+    }
+
+    // Frames as the game draws them on a framebuffer of width x height, its
+    // picture fitted as the screen fits it.
+    void framesOn(int width, int height, int count = 3) {
+        ImGui::GetIO().DisplaySize = ImVec2(float(width), float(height));
+        const Letterbox picture = fitPicture(width, height, 1920, 1080);
+        const float scale = std::min(picture.width / 1920.0f, picture.height / 1080.0f);
+        for (int i = 0; i < count; ++i) frame(ImVec2(float(picture.x), float(picture.y)), scale);
     }
 
     static const ImGuiWindow& panel() { return *ImGui::FindWindowByName(kTitle); }
@@ -56,7 +77,7 @@ TEST_F(PanelFitTest, FontAndStyleFollowThePictureDownToSixTenths) {
         SCOPED_TRACE("picture at " + std::to_string(c.picture));
         TearDown();
         SetUp();
-        fit = PanelFit();
+        fit = PanelFit(kTitle);
         frame(ImVec2(10, 20), c.picture);
         frame(ImVec2(10, 20), c.picture);
         EXPECT_FLOAT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 13 * c.panel);
@@ -94,8 +115,8 @@ TEST_F(PanelFitTest, SavedScalesAndPlacesTheGameCannotHaveWrittenAreIgnored) {
         SCOPED_TRACE(c.picture);
         TearDown();
         SetUp();
-        fit = PanelFit();
-        fit.keepInLayoutFile(kTitle);
+        fit = PanelFit(kTitle);
+        fit.keepInLayoutFile();
         const std::string saved = std::string("[Window][quarrydelve]\nPos=100,200\nSize=520,272\n"
                                               "Collapsed=0\n\n[quarrydelvePicture][Picture]\n") +
                                   c.picture;
@@ -110,6 +131,99 @@ TEST_F(PanelFitTest, SavedScalesAndPlacesTheGameCannotHaveWrittenAreIgnored) {
                   std::string::npos)
             << written;
     }
+}
+
+TEST_F(PanelFitTest, TheTitleBarLiesWithinTheFramebufferAtEverySizeForEverySavedLayout) {
+    const std::pair<int, int> framebuffers[] = {{1920, 1080}, {3840, 2160}, {1366, 768},
+                                                {1280, 1024}, {640, 360},   {300, 200},
+                                                {100, 50},    {20, 10},     {1, 1},
+                                                {3, 1000},    {1000, 3}};
+    const struct {
+        const char* name;
+        const char* saved;  // the layout file's text; null for none
+    } layouts[] = {
+        {"none", nullptr},
+        {"an ordinary one", "[Window][quarrydelve]\nPos=100,200\nSize=520,272\nCollapsed=0\n"},
+        {"left by a shrink to one pixel",
+         "[Window][quarrydelve]\nPos=-11,-8\nSize=312,163\nCollapsed=0\n\n"
+         "[quarrydelvePicture][Picture]\nScale=0.600000\nOrigin=0.0,0.0\n"},
+        {"above and left of the screen", "[Window][quarrydelve]\nPos=-5000,-3000\nSize=520,272\n"},
+        {"below and right of it", "[Window][quarrydelve]\nPos=5000,3000\nSize=520,272\n"},
+        {"its title bar just past the bottom", "[Window][quarrydelve]\nPos=1000,1070\nSize=520,272\n"},
+        {"wider than the screen", "[Window][quarrydelve]\nPos=-100,100\nSize=2500,272\n"},
+        {"collapsed above the screen",
+         "[Window][quarrydelve]\nPos=100,-40\nSize=520,272\nCollapsed=1\n"},
+    };
+    for (const auto& layout : layouts)
+        for (const auto& size : framebuffers) {
+            SCOPED_TRACE(std::string(layout.name) + " at " + std::to_string(size.first) + " x " +
+                         std::to_string(size.second));
+            TearDown();
+            SetUp();
+            fit = PanelFit(kTitle);
+            fit.keepInLayoutFile();
+            if (layout.saved != nullptr) ImGui::LoadIniSettingsFromMemory(layout.saved);
+            framesOn(size.first, size.second);
+            EXPECT_TRUE(titleBarWithin(panel(), float(size.first), float(size.second)));
+        }
+}
+
+TEST_F(PanelFitTest, AShrinkToOnePixelAndBackLeavesThePanelWhereItWas) {
+    fit.keepInLayoutFile();
+    framesOn(1920, 1080);
+    ASSERT_EQ(panel().Pos.x, 60);
+    ASSERT_EQ(panel().Pos.y, 60);
+    framesOn(1, 1);
+    EXPECT_TRUE(titleBarWithin(panel(), 1, 1));
+    const std::string written = ImGui::SaveIniSettingsToMemory();
+    EXPECT_NE(written.find("[Window][quarrydelve]\nPos=0,0\n"), std::string::npos) << written;
+    framesOn(1920, 1080);
+    EXPECT_EQ(panel().Pos.x, 60);
+    EXPECT_EQ(panel().Pos.y, 60);
+}
+
+TEST_F(PanelFitTest, ADraggedPanelFollowsThePointerAndStopsAtTheFramebuffersEdges) {
+    framesOn(1920, 1080);
+    // Grabbed by its title bar, 20 pixels in.
+    mouse = ImVec2(80, 64);
+    framesOn(1920, 1080, 1);
+    pressed = true;
+    framesOn(1920, 1080, 1);
+    const struct {
+        const char* name;
+        ImVec2 pointer, panel;
+    } drags[] = {
+        {"within the framebuffer", {500, 400}, {480, 396}},
+        {"above it", {500, -300}, {480, 0}},
+        {"left of it", {-400, 400}, {0, 396}},
+        {"past its bottom-right", {5000, 5000}, {1920 - 520, 1080 - panel().TitleBarHeight()}},
+        {"back within", {300, 300}, {280, 296}},
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        mouse = drag.pointer;
+        framesOn(1920, 1080, 2);
+        EXPECT_NEAR(panel().Pos.x, drag.panel.x, 1.0f);
+        EXPECT_NEAR(panel().Pos.y, drag.panel.y, 1.0f);
+    }
+    pressed = false;
+    framesOn(1920, 1080);
+    EXPECT_NEAR(panel().Pos.x, 280, 1.0f) << "the panel did not stay where it was let go";
+    EXPECT_NEAR(panel().Pos.y, 296, 1.0f);
+    // Let go while held at the right edge: that is its place, on a wider
+    // screen too, where the picture, centred, takes it along.
+    mouse = ImVec2(300, 300);
+    framesOn(1920, 1080, 1);
+    pressed = true;
+    framesOn(1920, 1080, 1);
+    mouse = ImVec2(5000, 300);
+    framesOn(1920, 1080, 2);
+    pressed = false;
+    framesOn(1920, 1080);
+    ASSERT_NEAR(panel().Pos.x, 1920 - 520, 1.0f);
+    framesOn(2560, 1080);
+    EXPECT_NEAR(panel().Pos.x, 320 + 1920 - 520, 1.0f);
+    EXPECT_NEAR(panel().Pos.y, 296, 1.0f);
 }
 
 }  // namespace

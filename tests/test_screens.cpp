@@ -6,9 +6,12 @@
 // share of the picture and is drawn where the library places it, and a slider
 // dragged with the real pointer (xdotool) moves its value as at 1920 x 1080.
 // F11 and Alt+Enter, typed through the X server, switch to a window and back
-// with the scene kept, and the window's size is remembered. Mixed by area,
-// the terrain from the level's textures differs from its blocks only on
-// screen rows across a row boundary.
+// with the scene kept, and the window's size is remembered; the frame in
+// which a switch changes the framebuffer's size is drawn as the frames after
+// it. Shrunk to one pixel and back, the panel's title bar stays within the
+// window, and the layout file left behind shows it at the next start. Mixed
+// by area, the terrain from the level's textures differs from its blocks only
+// on screen rows across a row boundary.
 
 #include <dlfcn.h>
 
@@ -17,8 +20,11 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +37,8 @@
 #include "game/game.h"
 #include "logic/resourceManager.h"
 #include "support/gl_context.h"
+#include "support/scratch.h"
+#include "support/title_bar.h"
 #include "support/xServer.h"
 
 namespace {
@@ -122,6 +130,8 @@ const ScreenCase kScreens[] = {
     {"wide_2560x1440", 2560, 1440, 0, 0, {0, 0, 2560, 1440}},
     {"double_3840x2160", 3840, 2160, 0, 0, {0, 0, 3840, 2160}},
     {"window_1400x1000", 1920, 1080, 1400, 1000, {0, 106, 1400, 788}},  // 787.5 tall
+    // Bars of 18 and 19 rows: rows counted from the top and from the bottom differ.
+    {"window_1000x600", 1920, 1080, 1000, 600, {0, 18, 1000, 563}},
     // As wide as the picture, taller: letterboxed at its own scale, not stretched.
     {"tall_1920x1200", 1920, 1200, 0, 0, {0, 60, 1920, 1080}},
     {"tall_1920x1440", 1920, 1440, 0, 0, {0, 180, 1920, 1080}},
@@ -285,6 +295,11 @@ void ScreensTest::opensAtTheScreensOwnVideoMode() {
     EXPECT_EQ(size.y, c.windowWidth != 0 ? c.windowHeight : c.screenHeight);
     EXPECT_EQ(std::system("xdotool search --onlyvisible --name '^Game$' >/dev/null"), 0)
         << "no window titled Game";
+}
+
+// Whether a pixel has a panel title bar's colour, focused or not.
+bool isTitleBar(const std::array<unsigned char, 4>& p) {
+    return (p[0] == 41 && p[1] == 74 && p[2] == 122) || (p[0] == 10 && p[1] == 10 && p[2] == 10);
 }
 
 bool within(Letterbox r, int x, int y) {
@@ -483,9 +498,7 @@ void ScreensTest::panelKeepsItsShareAndIsDrawnOverItsMouseArea() {
     const ImVec2 size = framebuffer();
     const Pixels shown = readPixels(int(size.x), int(size.y));
     auto titleAt = [&](float x, float y) {
-        const auto& p = shown[std::size_t(y) * int(size.x) + std::size_t(x)];
-        return (p[0] == 41 && p[1] == 74 && p[2] == 122) || (p[0] == 10 && p[1] == 10 &&
-                                                               p[2] == 10);
+        return isTitleBar(shown[std::size_t(y) * int(size.x) + std::size_t(x)]);
     };
     const float middle = window.Pos.x + window.Size.x / 2, titleY = window.Pos.y + 2;
     EXPECT_TRUE(titleAt(middle, titleY));
@@ -670,6 +683,151 @@ TEST(WindowSwitchTest, F11AndAltEnterSwitchAndTheWindowSizeIsKept) {
     EXPECT_EQ(game.world, world);
     EXPECT_EQ(player->Position, glm::vec2(1234, 1500));
     shutDown(game);
+}
+
+std::pair<int, int> framebufferSize(GLFWwindow* window) {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    return {width, height};
+}
+
+// A frame as the game runs it with no time passing, its pixels read back
+// before the swap.
+Pixels drawnFrame(Game& game) {
+    drawFrame(game, 0.0f);
+    const auto size = framebufferSize(game.window);
+    Pixels shown = readPixels(size.first, size.second);
+    glfwSwapBuffers(game.window);
+    glfwPollEvents();
+    return shown;
+}
+
+// The frame in which a switch changes the framebuffer's size is drawn as the
+// frames after it are: the framebuffer callback that would set the viewport
+// runs only at the next poll, so the frame must set the one it draws with.
+TEST(WindowSwitchTest, TheFrameOfASwitchIsDrawnAsTheFramesAfterIt) {
+    PrivateScreen screen(1920, 1080);
+    ASSERT_TRUE(screen.up());
+    Game game(W, H, "Game");
+    ASSERT_TRUE(game.ok());
+    buildScene(game);
+    game.player->Position = {900, 1500};
+    const auto size = [&] { return framebufferSize(game.window); };
+    // The last frame's pixels, and whether the framebuffer changed size in it.
+    Pixels shown;
+    bool switched = false;
+    const auto frame = [&] {
+        const auto before = size();
+        shown = drawnFrame(game);
+        switched = size() != before;
+    };
+    // Where the panel lies in the last frame, a pixel around it.
+    const auto panelArea = [] {
+        const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
+        return Letterbox{int(panel->Pos.x) - 1, int(panel->Pos.y) - 1, int(panel->Size.x) + 2,
+                         int(panel->Size.y) + 2};
+    };
+    glfwFocusWindow(game.window);
+    ASSERT_TRUE(framesUntil(frame, [&] { return glfwGetWindowAttrib(game.window, GLFW_FOCUSED) != 0; }));
+    struct Switch {
+        const char* name;
+        std::pair<int, int> to;
+    };
+    // To the window, letterboxed; back to full screen, at the picture's own size.
+    for (const Switch& s : {Switch{"to a window", {1280, 720}}, Switch{"to full screen", {W, H}}}) {
+        SCOPED_TRACE(s.name);
+        xdotool("key F11");
+        ASSERT_TRUE(framesUntil(frame, [&] { return switched; }));
+        ASSERT_EQ(size(), s.to);
+        const Pixels first = shown;
+        const Letterbox firstPanel = panelArea();
+        frame();
+        const Letterbox panel = panelArea();
+        long differ = 0;
+        for (int y = 0; y < s.to.second; ++y)
+            for (int x = 0; x < s.to.first; ++x) {
+                const std::size_t k = std::size_t(y) * s.to.first + x;
+                differ += !within(firstPanel, x, y) && !within(panel, x, y) && first[k] != shown[k];
+            }
+        EXPECT_EQ(differ, 0) << "pixels of the switch's frame that the next frame draws otherwise";
+    }
+    shutDown(game);
+}
+
+// A window shrunk to a single pixel and back: the panel's title bar stays
+// within the framebuffer throughout and is drawn there, back at its place
+// once there is room, and the layout file the game leaves at one pixel
+// shows it within the screen at the next start.
+TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
+    // No file there yet (the library reads an empty one past its end); kept
+    // for the whole program, as the library keeps the pointer.
+    static const std::string layoutFile = [] {
+        const std::string path = scratchFile("imgui.ini", "");
+        std::remove(path.c_str());
+        return path;
+    }();
+    const auto panel = [] { return ImGui::FindWindowByName("quarrydelve"); };
+    const auto titleBarIn = [&](std::pair<int, int> size) {
+        return titleBarWithin(*panel(), float(size.first), float(size.second));
+    };
+    // Whether the title bar is drawn at both its ends and in its middle.
+    const auto titleBarDrawn = [&](const Pixels& shown, std::pair<int, int> size) {
+        const ImGuiWindow* p = panel();
+        const int y = int(p->Pos.y) + 4;
+        for (int x : {int(p->Pos.x) + 4, int(p->Pos.x + p->Size.x / 2), int(p->Pos.x + p->Size.x) - 4})
+            if (!isTitleBar(shown[std::size_t(y) * size.first + x])) return false;
+        return true;
+    };
+    const auto sizeOf = [](const Game& game) { return framebufferSize(game.window); };
+    {
+        SCOPED_TRACE("shrunk and back");
+        PrivateScreen screen(1920, 1080);
+        ASSERT_TRUE(screen.up());
+        Game game(W, H, "Game");
+        ASSERT_TRUE(game.ok());
+        buildScene(game);
+        ImGui::GetIO().IniFilename = layoutFile.c_str();
+        const auto frame = [&] { drawnFrame(game); };
+        glfwSetWindowMonitor(game.window, nullptr, 100, 100, 1280, 720, GLFW_DONT_CARE);
+        ASSERT_TRUE(framesUntil(frame, [&] { return sizeOf(game) == std::make_pair(1280, 720); }));
+        for (int i = 0; i < 3; ++i) frame();
+        const ImVec2 place = panel()->Pos;
+        EXPECT_NEAR(place.x, 40, 1.5f);
+        EXPECT_NEAR(place.y, 40, 1.5f);
+        for (const auto& size : {std::make_pair(1, 1), std::make_pair(1280, 720), std::make_pair(1, 1)}) {
+            SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+            glfwSetWindowSize(game.window, size.first, size.second);
+            ASSERT_TRUE(framesUntil(frame, [&] { return sizeOf(game) == size; }));
+            for (int i = 0; i < 2; ++i) frame();
+            const Pixels shown = drawnFrame(game);
+            EXPECT_TRUE(titleBarIn(size));
+            if (size.first == 1) continue;  // no room for a whole title bar
+            EXPECT_TRUE(titleBarDrawn(shown, size));
+            EXPECT_EQ(panel()->Pos.x, place.x) << "the panel is not back at its place";
+            EXPECT_EQ(panel()->Pos.y, place.y);
+        }
+        shutDown(game);  // writes the layout file at one pixel
+    }
+    std::ifstream file(layoutFile);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("[Window][quarrydelve]\nPos=0,0\n"), std::string::npos) << saved;
+    {
+        SCOPED_TRACE("the next start");
+        PrivateScreen screen(1920, 1080);
+        ASSERT_TRUE(screen.up());
+        Game game(W, H, "Game");
+        ASSERT_TRUE(game.ok());
+        ImGui::GetIO().IniFilename = layoutFile.c_str();
+        testing::internal::CaptureStdout();
+        game.init();
+        testing::internal::GetCapturedStdout();
+        for (int i = 0; i < 3; ++i) drawnFrame(game);
+        const Pixels shown = drawnFrame(game);
+        EXPECT_TRUE(titleBarIn(sizeOf(game)));
+        EXPECT_TRUE(titleBarDrawn(shown, sizeOf(game)));
+        ImGui::GetIO().IniFilename = nullptr;
+        shutDown(game);
+    }
 }
 
 // A minimised window has no pixels: the frame draws no scene into the

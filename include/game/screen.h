@@ -4,8 +4,10 @@
 // centred, with plain dark bars around it, so nothing is ever stretched.
 //
 // The scene is always drawn straight into the framebuffer, at the screen's
-// own resolution, so a frame costs the screen's own pixels. On a framebuffer
-// of exactly the picture's size the Screen touches no GL state at all. At a
+// own resolution, so a frame costs the screen's own pixels. Each frame sets
+// the viewport it draws with, so the frame in which the framebuffer changes
+// size draws at the new one. On a framebuffer of exactly the picture's size
+// the Screen touches no other GL state. At a
 // whole-number scale of one the picture is drawn into the centred rectangle
 // as it is. At larger whole-number scales the sprite shader snaps each
 // quad's corners to the picture's pixels ("snapTo"), which gives exact
@@ -48,8 +50,9 @@ public:
     Screen(int pictureWidth, int pictureHeight);
 
     // Reads the window's framebuffer size and fits the picture into it, ready
-    // for the scene: a viewport over the picture's rectangle (a clear still
-    // covers the whole framebuffer; present paints the bars over it).
+    // for the scene: a viewport over the picture's rectangle, all of the
+    // framebuffer at the picture's own size (a clear still covers the whole
+    // framebuffer; present paints the bars over it).
     // False, with nothing changed, when the framebuffer is empty: no scene.
     bool beginScene(GLFWwindow* window);
     // Around the sky's drawing: the picture shader in the sprite shader's

@@ -55,7 +55,8 @@ Game::Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name)
       window(nullptr),
       scrWidth(float(SCR_WIDTH)),
       scrHeight(float(SCR_HEIGHT)),
-      screen(int(SCR_WIDTH), int(SCR_HEIGHT)) {
+      screen(int(SCR_WIDTH), int(SCR_HEIGHT)),
+      panelFit(panelTitle) {
     if (openWindow(name) && loadGL()) {
         startPanel();
         keyboard.watch(window);
@@ -98,7 +99,7 @@ void Game::startPanel() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::StyleColorsDark();
-    panelFit.keepInLayoutFile(panelTitle);
+    panelFit.keepInLayoutFile();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     // The sprite shader's own GLSL version, which every 3.3 core context accepts.
     ImGui_ImplOpenGL3_Init("#version 330 core");

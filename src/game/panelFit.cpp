@@ -18,10 +18,21 @@ void* openPictureEntry(ImGuiContext*, ImGuiSettingsHandler* handler, const char*
     return handler->UserData;
 }
 
+// The whole-pixel top-left nearest to at that keeps a title bar width wide
+// within the library's display, or as much of it as fits, from its top-left
+// corner; a display with no pixels (a minimised window) holds nothing in.
+ImVec2 withTitleBarShown(ImVec2 at, float width) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 nearest(std::round(at.x), std::round(at.y));
+    if (!(display.x > 0.0f && display.y > 0.0f)) return nearest;
+    const float height = ImGui::GetFrameHeight();  // a title bar's, in this frame's font
+    return ImVec2(std::clamp(nearest.x, 0.0f, std::max(std::floor(display.x - width), 0.0f)),
+                  std::clamp(nearest.y, 0.0f, std::max(std::floor(display.y - height), 0.0f)));
+}
+
 }  // namespace
 
-void PanelFit::keepInLayoutFile(const char* panelTitle) {
-    title = panelTitle;
+void PanelFit::keepInLayoutFile() {
     ImGuiSettingsHandler handler;
     handler.TypeName = kPictureSection;
     handler.TypeHash = ImHashStr(kPictureSection);
@@ -82,7 +93,7 @@ void PanelFit::rebuildFontAndStyle() {
 }
 
 void PanelFit::adoptSavedLayout() {
-    if (seen || title == nullptr) return;
+    if (seen) return;
     const ImGuiWindowSettings* saved = ImGui::FindWindowSettings(ImHashStr(title));
     if (saved == nullptr) return;
     seen = true;
@@ -94,29 +105,40 @@ void PanelFit::adoptSavedLayout() {
 }
 
 void PanelFit::placeNextWindow(ImVec2 firstUsePosition, ImVec2 firstUseSize) {
+    const float width = placeThisFrame(firstUsePosition, firstUseSize);
+    // Set every frame, so the library's own clamp (which keeps only a corner
+    // in view) never moves it; on whole pixels, which the library keeps as they are.
+    shown = withTitleBarShown(position, width);
+    ImGui::SetNextWindowPos(shown, ImGuiCond_Always);
+}
+
+float PanelFit::placeThisFrame(ImVec2 firstUsePosition, ImVec2 firstUseSize) {
     adoptSavedLayout();
     const bool follow = seen && moved;
     moved = false;
-    if (follow) {
-        ImGui::SetNextWindowPos(ImVec2(origin.x + (position.x - movedFrom.x) * movedBy,
-                                       origin.y + (position.y - movedFrom.y) * movedBy),
-                                ImGuiCond_Always);
-        // The height fits the rescaled rows again (the remembered one may be a
-        // first frame's, before the rows were laid out).
-        if (movedBy != 1.0f)
-            ImGui::SetNextWindowSize(ImVec2(size.x * movedBy, 0.0f), ImGuiCond_Always);
-        return;
+    if (!seen) {
+        position = ImVec2(origin.x + firstUsePosition.x * current,
+                          origin.y + firstUsePosition.y * current);
+        ImGui::SetNextWindowSize(ImVec2(firstUseSize.x * current, firstUseSize.y * current),
+                                 ImGuiCond_FirstUseEver);
+        return firstUseSize.x * current;
     }
-    // A saved layout (imgui.ini) still wins over the first-use place and size.
-    ImGui::SetNextWindowPos(ImVec2(origin.x + firstUsePosition.x * current,
-                                   origin.y + firstUsePosition.y * current),
-                            ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(firstUseSize.x * current, firstUseSize.y * current),
-                             ImGuiCond_FirstUseEver);
+    // Dragged, or resized from a left or top edge, since it was put in place:
+    // the player's place for it, as far as the framebuffer shows it.
+    const ImGuiWindow* window = ImGui::FindWindowByName(title);
+    if (window != nullptr && (window->Pos.x != shown.x || window->Pos.y != shown.y))
+        position = withTitleBarShown(window->Pos, size.x);
+    if (!follow) return size.x;
+    position = ImVec2(origin.x + (position.x - movedFrom.x) * movedBy,
+                      origin.y + (position.y - movedFrom.y) * movedBy);
+    if (movedBy == 1.0f) return size.x;
+    // The height fits the rescaled rows again (the remembered one may be a
+    // first frame's, before the rows were laid out).
+    ImGui::SetNextWindowSize(ImVec2(size.x * movedBy, 0.0f), ImGuiCond_Always);
+    return size.x * movedBy;
 }
 
 void PanelFit::remember() {
     seen = true;
-    position = ImGui::GetWindowPos();
     size = ImGui::GetCurrentWindow()->SizeFull;  // its open size, even while collapsed
 }

@@ -35,10 +35,11 @@ bool Screen::beginScene(GLFWwindow* window) {
         fitted = false;  // nothing to put back
         return false;
     }
-    if (!fitted) return true;
-    // GL counts viewport rows from the bottom.
+    // Every frame sets its own: the framebuffer callback runs only at the next
+    // poll, after a frame drawn at a size just switched to. GL counts rows from the bottom.
     glViewport(placed.x, framebufferHeight - placed.y - placed.height, placed.width,
                placed.height);
+    if (!fitted) return true;
     sprite = ResourceManager::Shaders["shader"];
     const int scale = placed.width / pictureWidth;
     const bool whole = placed.width == scale * pictureWidth && placed.height == scale * pictureHeight;

@@ -16,6 +16,12 @@
 #include "terrainMap.h"
 #include "world.h"
 
+// Bounds by name in failure messages.
+void PrintTo(MapBound bound, std::ostream* out) {
+    const char* const names[] = {"none", "rows", "columns", "cells"};
+    *out << names[int(bound)];
+}
+
 namespace {
 
 const std::size_t kRows = kMapMostRows, kColumns = kMapMostColumns;
@@ -75,6 +81,8 @@ TEST(TerrainMapBounds, EachBoundRefusesOnePastItAndReadsAtIt) {
         {"cells: one blank line more", lines(1024, 1024) + "\n", MapBound::cells, 0, 0},
         {"cells: one code more in the last row", lines(1023, 1024) + line(1025), MapBound::cells, 0, 0},
         {"cells: one code more past the first row's width", lastRowLonger(1025), MapBound::cells, 0, 0},
+        {"cells: one row more below a row past the first row's width",
+         line(1) + line(1024) + lines(1023, 1), MapBound::cells, 0, 0},
     };
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.what);

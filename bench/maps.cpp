@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "terrainMap.h"
-
 #include <unistd.h>
+
+#include "terrainMap.h"
 
 namespace {
 
@@ -32,11 +32,6 @@ std::vector<std::size_t> columnsFor(const Rows& shipped, std::size_t width, int 
     return taken;
 }
 
-// Whether a map of rows by columns passes one of the level's bounds.
-bool passesBounds(std::size_t rows, std::size_t columns) {
-    return rows > kMapMostRows || columns > kMapMostColumns || rows * columns > kMapMostCells;
-}
-
 // Rock of exactly `blocks` blocks in full-height columns of the largest
 // level, the last column cut short from the bottom.
 void writeRock(std::ofstream& out, std::size_t blocks) {
@@ -60,7 +55,7 @@ std::string writeRepeatedMap(const std::filesystem::path& dir, const Rows& shipp
     std::ofstream out(path);
     const std::size_t width = shipped.empty() ? 0 : shipped[0].size();
     const std::vector<std::size_t> taken = columnsFor(shipped, width, blocks);
-    if (passesBounds(shipped.size(), taken.size())) {
+    if (boundPassed(shipped.size(), taken.size()) != MapBound::none) {
         writeRock(out, std::size_t(blocks));
         return path.string();
     }

@@ -26,6 +26,9 @@ constexpr std::size_t kMapMostCells = std::size_t(1) << 20;
 // The bound a map passed, if any.
 enum class MapBound { none, rows, columns, cells };
 
+// The first bound, in that order, a level of rows by columns passes, if any.
+MapBound boundPassed(std::size_t rows, std::size_t columns);
+
 // The map's rows, line by line. A map that passes a bound gives no rows, and
 // the bound in *passed when it is given (else none there). Reading stops where
 // the bound is passed: in is left just after the digits of the code that

@@ -24,20 +24,14 @@ struct Reading {
     std::size_t longest = 0;
 
     // The bound one more row passes, if any.
-    MapBound rowPasses() const {
-        if (rows.size() == kMapMostRows) return MapBound::rows;
-        if ((rows.size() + 1) * longest > kMapMostCells) return MapBound::cells;
-        return MapBound::none;
-    }
+    MapBound rowPasses() const { return boundPassed(rows.size() + 1, longest); }
 
     // The bound one more code in the last row passes, if any.
     MapBound codePasses() const {
-        const std::size_t length = rows.back().size() + 1;
-        if (length > kMapMostColumns) return MapBound::columns;
-        if (rows.size() * std::max(longest, length) > kMapMostCells) return MapBound::cells;
-        return MapBound::none;
+        return boundPassed(rows.size(), std::max(longest, rows.back().size() + 1));
     }
 
+    // Appends code to the last row.
     void add(unsigned int code) {
         rows.back().push_back(code);
         longest = std::max(longest, rows.back().size());
@@ -86,6 +80,13 @@ MapBound readRows(std::streambuf& in, Reading& reading) {
 }
 
 }  // namespace
+
+MapBound boundPassed(std::size_t rows, std::size_t columns) {
+    if (rows > kMapMostRows) return MapBound::rows;
+    if (columns > kMapMostColumns) return MapBound::columns;
+    if (rows * columns > kMapMostCells) return MapBound::cells;
+    return MapBound::none;
+}
 
 std::vector<std::vector<unsigned int>> readTerrainMap(std::istream& in, MapBound* passed) {
     Reading reading;

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "terrainMap.h"
+
 namespace {
 
 using Rows = std::vector<std::vector<unsigned int>>;
@@ -30,6 +32,22 @@ std::vector<std::size_t> columnsFor(const Rows& shipped, std::size_t width, int 
     return taken;
 }
 
+// Rock of exactly `blocks` blocks in full-height columns of the largest
+// level, the last column cut short from the bottom.
+void writeRock(std::ofstream& out, std::size_t blocks) {
+    const std::size_t rows = kMapMostCells / kMapMostColumns;
+    const std::size_t columns = (blocks + rows - 1) / rows;
+    const unsigned int rock = 6;  // the shipped level's commonest block
+    for (std::size_t i = 0; i < rows; ++i) {
+        std::string line;
+        for (std::size_t c = 0; c < columns; ++c) {
+            line += std::to_string(c * rows + i < blocks ? rock : 0u);
+            line += c + 1 < columns ? ' ' : '\n';
+        }
+        out << line;
+    }
+}
+
 }  // namespace
 
 std::string writeRepeatedMap(const std::filesystem::path& dir, const Rows& shipped, int blocks) {
@@ -37,6 +55,10 @@ std::string writeRepeatedMap(const std::filesystem::path& dir, const Rows& shipp
     std::ofstream out(path);
     const std::size_t width = shipped.empty() ? 0 : shipped[0].size();
     const std::vector<std::size_t> taken = columnsFor(shipped, width, blocks);
+    if (boundPassed(shipped.size(), taken.size()) != MapBound::none) {
+        writeRock(out, std::size_t(blocks));
+        return path.string();
+    }
     // Blocks of each column kept so far, from the top, row by row.
     std::vector<std::size_t> kept(taken.size(), 0);
     for (std::size_t i = 0; i < shipped.size(); ++i) {

@@ -10,8 +10,12 @@
 // Writes into dir a map of exactly `blocks` blocks: the shipped map's columns
 // (tileData, rows of codes) repeated to the right, the last one cut short
 // from the bottom, so the screen at the player's start shows what the shipped
-// level shows there. Returns its path; an empty map when the shipped one has
-// no blocks.
+// level shows there. Where those columns would pass the level's bounds (as
+// they do long before 2^20 blocks, the shipped map being mostly air), the map
+// is rock instead, every cell a block: columns of 32 rows (kMapMostCells
+// over kMapMostColumns), the last one cut short from the bottom, so 2^20
+// blocks fill the largest level there is. Returns its path; an empty map when
+// the shipped one has no blocks.
 std::string writeRepeatedMap(const std::filesystem::path& dir,
                              const std::vector<std::vector<unsigned int>>& shipped, int blocks);
 

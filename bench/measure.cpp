@@ -53,7 +53,7 @@ Scale scaleFromEnvironment() {
     const char* smoke = std::getenv("BENCH_SMOKE");
     if (smoke != nullptr && std::string_view(smoke) == "1")
         return {true, 1, 3, 3, 10, 1, 1, {200, 400}, 1, 2, 3, 0.25};
-    return {false, 12, 25, 201, 120, 9, 3, {1000, 10000, 100000, 1000000}, 6, 15, 101, 3.0};
+    return {false, 12, 25, 201, 120, 9, 3, {1000, 10000, 100000, 1 << 20}, 6, 15, 101, 3.0};
 }
 
 int coresAvailable() {

@@ -2,7 +2,9 @@
 // The level's terrain: reads the map file and creates one block per non-empty
 // cell of the first W columns (W = codes in the first row), row by row, at
 // (blocksize.x * j * 0.99, blocksize.y * i). Cells missing from a short row are
-// empty. A missing map gives no rows and no blocks, and no message. Once the
+// empty. A missing map gives no rows and no blocks, and no message; a map past
+// the level's bounds (terrainMap.h) gives none either, and one line on
+// standard output naming the bound and the file. Once the
 // blocks exist it sets each block's coveredFaces and builds the grid the
 // collision pass asks and one buffer of every block's quad in list order for
 // drawing. A face is covered when another block lies across it wholly: past

@@ -67,11 +67,12 @@ TEST(TerrainMapReader, CarriageReturnLineEndsReadAsLineFeeds) {
 }
 
 TEST(TerrainMapReader, VeryLongLineIsReadWhole) {
+    // As many codes as a row may hold, wide apart: some 400 000 characters.
     std::string line;
-    for (int i = 0; i < 200000; ++i) line += "7 ";
+    for (std::size_t i = 0; i < kMapMostColumns; ++i) line += "7 \t          ";
     Rows rows = read(line + "\n1");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], std::vector<unsigned int>(200000, 7));
+    EXPECT_EQ(rows[0], std::vector<unsigned int>(kMapMostColumns, 7));
 }
 
 struct BlockRow {

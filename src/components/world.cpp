@@ -129,7 +129,12 @@ void World::checkIndex() const {
 void World::readMap(const char* file) {
     std::ifstream map(file);
     if (map.fail()) return;  // no map: an empty level, and no message
-    tileData = readTerrainMap(map);
+    MapBound passed = MapBound::none;
+    tileData = readTerrainMap(map, &passed);
+    if (passed != MapBound::none) {
+        std::cout << refusalLine(file, passed) << std::endl;  // and an empty level
+        return;
+    }
     const std::size_t width = tileData.empty() ? 0 : tileData[0].size();
     for (std::size_t i = 0; i < tileData.size(); ++i) {
         const std::vector<unsigned int>& row = tileData[i];

@@ -8,9 +8,10 @@
 # makes the source package (.dsc) from it and dpkg-buildpackage -us -uc -b the
 # binary ones, so every artefact stays in build-package, with the build's
 # output in build-package/build.log. The package builds the game alone,
-# without its tests, with the flags dpkg-buildflags gives. BUILD_JOBS sets the
-# number of parallel build jobs (all cores by default). Run as root in another
-# user's tree (sudo), it leaves what it writes to the tree's owner.
+# without its tests, with the flags dpkg-buildflags gives (DEB_BUILD_OPTIONS
+# holds: noopt builds it at -O0). BUILD_JOBS sets the number of parallel
+# build jobs (all cores by default). Run as root in another user's tree
+# (sudo), it leaves what it writes to the tree's owner.
 #   --source      builds the source package alone and prints the .dsc's path.
 #   --clean-root  builds the .dsc instead in a fresh Debian 12 buildd root
 #                 (mmdebstrap, through sudo when not root) holding only its
@@ -78,9 +79,10 @@ logged() {
   fi
 }
 
-# Builds the binary packages from the unpacked source tree $1.
+# Builds the binary packages from the unpacked source tree $1, with the
+# caller's DEB_BUILD_OPTIONS (noopt, nostrip...) beside the job count.
 build_binary() {
-  (cd "$1" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b)
+  (cd "$1" && DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$jobs" dpkg-buildpackage -us -uc -b)
 }
 
 # Builds the .dsc in a fresh bookworm root (with its updates, as this machine

@@ -55,7 +55,7 @@ export_tree() {
 # Warns on standard error when the package is not what the last commit holds.
 warn_unclean() {
   local changed untracked
-  changed=$(git status --porcelain --untracked-files=no | wc -l)
+  changed=$(git --no-optional-locks status --porcelain --untracked-files=no | wc -l)
   untracked=$(git ls-files --others --exclude-standard | wc -l)
   [ "$changed" -eq 0 ] && [ "$untracked" -eq 0 ] && return
   echo "package: warning: the tree is not clean: $changed tracked files changed since the last commit go in as they are now, $untracked untracked files stay out (git add them to package them)" >&2

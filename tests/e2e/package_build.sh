@@ -3,8 +3,9 @@
 # files: the source package takes exactly the files git tracks (uncommitted
 # changes in, untracked files out, with a warning when the tree is not
 # clean), and a build with DEB_BUILD_OPTIONS=noopt compiles every source of
-# the game at -O0 alone, the flags dpkg-buildflags gives. Needs no display;
-# the argument (the game's binary) is not used.
+# the game at -O0 alone, the flags dpkg-buildflags gives; run as root in
+# another user's tree (as sudo runs it), it leaves nothing of root's. Needs no
+# display; the argument (the game's binary) is not used.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 repo=$(realpath "$(dirname "$0")/../..")
@@ -80,3 +81,27 @@ while IFS= read -r line; do
   grep -qE ' -g( |$)' <<<"$line" || fail "noopt: no -g in: $line"
 done <"$work/compiles"
 note "noopt: all $sources sources compiled with -O0 and -g alone, no -DNDEBUG"
+
+# Run as root in another user's tree, as sudo runs it: what it writes goes to
+# the tree's owner, so that user's next plain run works; and a file of
+# another user's left in build-package stops that run with one line.
+if [ "$(id -u)" -eq 0 ]; then
+  user=65534:65534
+  chmod 755 "$work"  # the other user reaches the copy through it
+  chown -R "$user" "$src"
+  SUDO_UID=${user%:*} SUDO_GID=${user#*:} package --source
+  foreign=$(find "$src" ! -user "${user%:*}" | head -n 3)
+  [ -z "$foreign" ] || fail "as root in another user's tree, it left files of root's: $foreign"
+  setpriv --reuid="${user%:*}" --regid="${user#*:}" --clear-groups env HOME=/nonexistent \
+    ./scripts/package.sh --source >"$work/stdout" 2>"$work/stderr" || fail "the owner's run after root's: $(cat "$work/stderr")"
+  touch build-package/left-by-root
+  status=0
+  setpriv --reuid="${user%:*}" --regid="${user#*:}" --clear-groups env HOME=/nonexistent \
+    ./scripts/package.sh --source >"$work/stdout" 2>"$work/stderr" || status=$?
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] &&
+    grep -q "build-package/left-by-root belongs to another user" "$work/stderr" ||
+    fail "a file of root's in build-package: status $status, said $(cat "$work/stderr")"
+  note "as root in another user's tree it leaves nothing of root's; a file of root's stops the owner's run in one line"
+else
+  note "not root: the run as root in another user's tree is not tried"
+fi

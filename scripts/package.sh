@@ -21,9 +21,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-mode=${1:-binary}
+mode=${1:-}
 case $mode in
-  binary | --source) ./scripts/install-deps.sh --package ;;
+  "" | --source) ./scripts/install-deps.sh --package ;;
   --clean-root) ./scripts/install-deps.sh --clean-root ;;
   *) echo "usage: $0 [--source | --clean-root]" >&2; exit 2 ;;
 esac

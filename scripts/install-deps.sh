@@ -11,7 +11,8 @@ set -euo pipefail
 # Building the game (the source package's Build-Depends) and a GL driver to run it.
 play=(build-essential cmake pkgconf libglfw3-dev libglm-dev libstb-dev libimgui-dev
       python3-glad libgl-dev libgl1-mesa-dri)
-package=(dpkg-dev debhelper)
+# git lists the files the source package takes.
+package=(dpkg-dev debhelper git)
 # The tests and benchmark (googletest, Google Benchmark), the fuzzer (clang), the
 # runs under Xvfb driven by xdotool and read with ImageMagick, the level
 # converter's check against Tiled, and Debian's checkers and diffoscope for
@@ -36,6 +37,13 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  echo "install-deps: apt-get needs root and sudo is missing: as root, run 'apt-get install sudo' and 'adduser $(id -un) sudo', log in again, or run this as root" >&2
+  exit 1
+fi
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it: Debian's checkers find nothing in
-# it, and its public command, unpacked into a scratch root and started from /,
+# it, its manual describes each QUARRYDELVE_ variable the game reads, and its
+# public command, unpacked into a scratch root and started from /,
 # shows the level and the explorer, keeps the panel's layout in the player's
 # XDG state folder, writes nothing into the installed tree and ends with
 # status 0 on Escape; without a writable state folder it still plays.
 set -euo pipefail
 DEB=$(realpath "$1")
+SOURCES=$(realpath "$(dirname "$0")/../../src")
 source "$(dirname "$0")/lib.sh"
 require_display
 [ "$(xdotool getdisplaygeometry)" = "1920 1080" ] || fail "needs a 1920x1080 screen"
@@ -28,6 +30,19 @@ check_package() {
   [ -z "$out" ] || fail "desktop-file-validate: $out"
   out=$(appstreamcli validate-tree --no-net "$tree" 2>&1) || fail "appstreamcli: $out"
   [ "$(grep -cv 'Validation was successful' <<<"$out")" -eq 0 ] || fail "appstreamcli: $out"
+  check_manual_environment "$tree/usr/share/man/man6/quarrydelve.6.gz"
+}
+
+# The manual page $1's ENVIRONMENT section names each QUARRYDELVE_ variable
+# the game's sources read.
+check_manual_environment() {
+  local names section name
+  names=$(grep -rhoE 'getenv\("QUARRYDELVE_[A-Z_]+"\)' "$SOURCES" | sed -E 's/.*"(.*)".*/\1/' | sort -u)
+  [ -n "$names" ] || fail "no QUARRYDELVE_ variable found in $SOURCES"
+  section=$(zcat "$1" | sed -n '/^\.SH ENVIRONMENT/,/^\.SH EXIT/p')
+  for name in $names; do
+    grep -qx "\.B $name" <<<"$section" || fail "the manual's ENVIRONMENT section does not describe $name"
+  done
 }
 
 # True when picture $1 shows the explorer where the camera keeps it, and the
@@ -64,7 +79,7 @@ play_from_root() {
 }
 
 check_package
-note "lintian, desktop-file-validate and appstreamcli validate-tree found nothing"
+note "lintian, desktop-file-validate and appstreamcli validate-tree found nothing; the manual describes each QUARRYDELVE_ variable"
 
 root=$work/root
 dpkg-deb -x "$DEB" "$root"

@@ -66,7 +66,8 @@ expect_run() {
 }
 
 state=$home/.local/state/quarrydelve/run
-mkdir -p "$work/tmp"
+mkdir -p "$work/tmp" "$home/elsewhere"
+ln -s "$prefix/share/games" "$work/to-share"
 # name | run folder | environment
 expect_run "per-user prefix, default state folder" "$state"
 expect_run "XDG_STATE_HOME set" "$work/xdg/quarrydelve/run" XDG_STATE_HOME="$work/xdg"
@@ -76,10 +77,39 @@ expect_run "unset HOME" "scratch:$work/tmp" -u HOME TMPDIR="$work/tmp"
 expect_run "state folder under /usr" "scratch:$work/tmp" XDG_STATE_HOME="$usr_probe" TMPDIR="$work/tmp"
 expect_run "state folder is the data folder" "scratch:$work/tmp" XDG_STATE_HOME="$prefix/share/games" TMPDIR="$work/tmp"
 expect_run "state folder in the program folder" "scratch:$work/tmp" XDG_STATE_HOME="$program" TMPDIR="$work/tmp"
+expect_run "state folder through a link to the data" "scratch:$work/tmp" XDG_STATE_HOME="$work/to-share" TMPDIR="$work/tmp"
+expect_run "state folder through .. into the data" "scratch:$work/tmp" XDG_STATE_HOME="$home/elsewhere/../.local/share/games" TMPDIR="$work/tmp"
+expect_run "state folder is the data folder, with a slash" "scratch:$work/tmp" XDG_STATE_HOME="$prefix/share/games/" TMPDIR="$work/tmp"
 expect_run "HOME in the command's folder" "scratch:$work/tmp" HOME="$prefix/games" TMPDIR="$work/tmp"
 expect_run "HOME not a folder, TMPDIR missing" "scratch:/tmp" HOME="$work/not-a-folder" TMPDIR="$work/missing"
 expect_run "HOME not a folder, TMPDIR relative" "scratch:/tmp" HOME="$work/not-a-folder" TMPDIR=.
 [ -z "$(ls -A "$work/tmp")" ] || fail "a scratch folder was left in TMPDIR"
+
+# What stands where the launcher puts a link to the data (below the default
+# state folder): a file or a link elsewhere is replaced by the link; a real
+# folder, which ln would put the link inside, stops it with one line.
+stale=${state%/run}
+for path in shaders art terrainFile run/art; do
+  part=${path##*/}
+  for kind in file link; do
+    rm -rf "$stale"
+    mkdir -p "$stale/run"
+    if [ "$kind" = file ]; then touch "$stale/$path"; else ln -s "$work/old-prefix/$part" "$stale/$path"; fi
+    expect_run "a $kind at $path" "$state"
+    [ "$(readlink "$stale/$path")" = "$data/$part" ] || fail "a $kind at $path: not replaced by the link to the data"
+  done
+  rm -rf "$stale"
+  mkdir -p "$stale/run" "$stale/$path"
+  touch "$stale/$path/stale-copy"
+  run_launcher
+  [ "$status" -eq 1 ] || fail "a folder at $path: status $status, not 1"
+  [ ! -s "$work/stdout" ] || fail "a folder at $path: the game was started"
+  [ "$(cat "$work/stderr")" = "quarrydelve: $stale/$path is a folder, not the link to the game's $part; move it away and start again" ] ||
+    fail "a folder at $path: not the one line about it: $(cat "$work/stderr")"
+  [ "$(ls -A "$stale/$path")" = stale-copy ] || fail "a folder at $path: its content changed"
+  note "a folder at $path stops it with one line; a file or a link there is replaced"
+done
+rm -rf "$stale"
 
 # The game's own exit status comes back, from the state folder and from a
 # scratch one.

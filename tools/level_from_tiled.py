@@ -181,17 +181,19 @@ def external_tileset(path, data, firstgid):
     return xml_tileset(path, root, firstgid)
 
 
-def tilesets_of(path, entries, budget):
-    """entries: (firstgid text, external source or None, embedded reader);
+def tilesets_of(path, items, embedded, budget):
+    """items: the map's tileset elements or objects, counted before any is read;
+    embedded(path, item, firstgid): the record of one written in the map;
     budget: the bytes the external files may take together."""
-    if len(entries) > MAX_TILESETS:
+    if len(items) > MAX_TILESETS:
         raise LevelError(path, "the map has %d tilesets, more than the %d a map may have"
-                         % (len(entries), MAX_TILESETS))
+                         % (len(items), MAX_TILESETS))
     out = []
-    for firstgid, source, embedded in entries:
-        gid = number(path, firstgid, "a tileset's firstgid")
+    for item in items:
+        gid = number(path, item.get("firstgid"), "a tileset's firstgid")
+        source = item.get("source")
         if not source:
-            out.append(embedded(gid))
+            out.append(embedded(path, item, gid))
             continue
         file = os.path.join(os.path.dirname(path), source)
         data = read_file(file, "tileset", budget)
@@ -211,19 +213,31 @@ def too_many(path, layer, what, count):
 
 def inflate(path, raw, compression, layer, count):
     """raw decompressed, refused as soon as it holds more than count cells."""
-    most, out = 4 * count, b""
+    most, out, at, view = 4 * count, bytearray(), 0, memoryview(raw)
+    # gzip data may hold several members, padded with zeros at the end
+    end = len(raw.rstrip(b"\0")) if compression == "gzip" else 1
     wbits = zlib.MAX_WBITS | (16 if compression == "gzip" else 0)
     while True:
-        stream = zlib.decompressobj(wbits)
-        out += stream.decompress(raw, most - len(out) + 1)
+        at = inflate_stream(zlib.decompressobj(wbits), view, at, out, most + 1)
         if len(out) > most:
             raise too_many(path, layer, "%s data" % compression, count)
-        if not stream.eof:
+        if at >= end:
+            return bytes(out)
+
+
+def inflate_stream(stream, raw, at, out, most):
+    """Inflates the stream that starts at raw[at] onto out until it ends or out
+    holds most bytes, and returns where it ended. Fed in pieces that double, so
+    the input copied past a stream's end is never more than the stream itself."""
+    piece = 64
+    while not stream.eof and len(out) < most:
+        if at >= len(raw):
             raise zlib.error("the data ends early")
-        raw = stream.unused_data
-        # gzip data may hold several members, padded with zeros at the end
-        if compression == "zlib" or not raw.strip(b"\0"):
-            return out
+        fed = raw[at:at + piece]
+        out += stream.decompress(fed, most - len(out))
+        at += len(fed) - len(stream.unused_data)
+        piece *= 2
+    return at
 
 
 def decode_base64(path, text, compression, layer, count):
@@ -339,9 +353,7 @@ def read_tmx(path, data):
     root = parse_xml(path, data)
     if root.tag != "map":
         raise LevelError(path, "not a Tiled map (the root element is <%s>)" % root.tag)
-    tilesets = tilesets_of(path, [(t.get("firstgid"), t.get("source"),
-                                   lambda gid, t=t: xml_tileset(path, t, gid))
-                                  for t in root.findall("tileset")],
+    tilesets = tilesets_of(path, root.findall("tileset"), xml_tileset,
                            MAX_READ_BYTES - len(data))
     layers = []
     # Groups nest to any depth: a stack of the elements still to visit, in order.
@@ -366,11 +378,8 @@ def read_json_map(path, data):
     doc = parse_json(path, data)
     if doc.get("type", "map") != "map" or "layers" not in doc:
         raise LevelError(path, "not a Tiled map")
-    entries = []
-    for t in doc.get("tilesets", []):
-        entries.append((t.get("firstgid"), t.get("source"),
-                        lambda gid, t=t: json_tileset(path, t, gid)))
-    tilesets = tilesets_of(path, entries, MAX_READ_BYTES - len(data))
+    tilesets = tilesets_of(path, doc.get("tilesets", []), json_tileset,
+                           MAX_READ_BYTES - len(data))
     layers = []
     # Groups nest to any depth: a stack of the items still to visit, in order.
     pending = list(reversed(doc["layers"]))

@@ -54,6 +54,10 @@ def packed(gids, compression):
         raw = zlib.compress(raw)
     elif compression == "gzip":
         raw = gzip.compress(raw)
+    elif compression == "gzip members":
+        # one member a cell and an empty one between, padded with zeros as some writers do
+        raw = b"".join(gzip.compress(raw[k:k + 4]) + gzip.compress(b"")
+                       for k in range(0, len(raw), 4)) + bytes(7)
     return base64.b64encode(raw).decode("ascii")
 
 
@@ -199,6 +203,9 @@ GOOD = [
      "m.tmx"),
     ("TMX, base64 gzip", {"m.tmx": tmx(tmx_layer(G1, encoding="base64", compression="gzip"))},
      "m.tmx"),
+    ("TMX, base64 gzip of many members, zero padded",
+     {"m.tmx": tmx(tmx_layer(G1, encoding="base64", compression="gzip members"))
+      .replace("gzip members", "gzip")}, "m.tmx"),
     ("TMX, XML tiles", {"m.tmx": tmx(tmx_layer(G1, encoding=None))}, "m.tmx"),
     ("TMX, external TSX", {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="t/dirt.tsx")),
                            "t/dirt.tsx": tsx()}, "m.tmx"),
@@ -381,10 +388,10 @@ def sized_json(width, height, data):
     return json_map([dict(json_layer(G1), width=width, height=height, data=data)])
 
 
-def one_tile_infinite(row, col):
+def one_tile_infinite(row, col, gid=5):
     """A small infinite map with one tile, at (row, col)."""
     return json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), chunks=[
-        {"x": col, "y": row, "width": 1, "height": 1, "data": [5]}])], infinite=True)
+        {"x": col, "y": row, "width": 1, "height": 1, "data": [gid]}])], infinite=True)
 
 
 def chunked(chunks):
@@ -431,6 +438,12 @@ HOSTILE = [
      "layer 'terrain' is -2 x -3 cells; both must be positive"),
     ("a finite layer of 0 x 3 000 000 with no cells, JSON",
      {"m.json": sized_json(0, 3000000, [])}, "m.json", "m.json", "is 0 x 3000000 cells"),
+    ("a finite layer of no columns and 3 rows with no cells, JSON",
+     {"m.json": sized_json(0, 3, [])}, "m.json", "m.json",
+     "layer 'terrain' is 0 x 3 cells; both must be positive"),
+    ("a finite layer of 4 columns and no rows with no cells",
+     {"m.tmx": sized_tmx(4, 0, "", "")}, "m.tmx", "m.tmx",
+     "layer 'terrain' is 4 x 0 cells; both must be positive"),
     ("a finite layer of 1 x 30 000 000, zlib",
      {"m.tmx": sized_tmx(1, 30000000, zeros_zlib(1))}, "m.tmx", "m.tmx",
      "1 x 30000000 cells, more than the 32768 rows"),
@@ -569,15 +582,20 @@ class ConverterTable(Scratch):
         self.assert_refused(HOSTILE)
 
     def test_levels_at_the_limits_convert(self):
-        # (rows, columns), with one tile in the far corner
-        for rows, columns in ((MOST_SIDE, 1), (MOST_CELLS // MOST_SIDE, MOST_SIDE), (1024, 1024)):
-            with self.subTest(rows=rows, columns=columns):
-                self.setUp()
-                self.write({"m.tmx": sized_tmx(columns, rows, zeros_zlib(rows * columns, 6))})
-                result, text = self.convert("m.tmx")
-                self.assertEqual(result.returncode, 0, result.stderr)
-                row = " ".join(["0"] * columns) + "\n"
-                self.assertEqual(text, row * (rows - 1) + row[:-2] + "5\n")
+        # (rows, columns): a finite layer of that size with tile 5 in the far
+        # corner, and an infinite map whose one tile is there
+        for rows, columns in ((MOST_SIDE, 1), (1, MOST_SIDE), (MOST_CELLS // MOST_SIDE, MOST_SIDE),
+                              (1024, 1024)):
+            for kind, name, level in (
+                    ("finite", "m.tmx", sized_tmx(columns, rows, zeros_zlib(rows * columns, 6))),
+                    ("infinite", "m.json", one_tile_infinite(rows - 1, columns - 1, 6))):
+                with self.subTest(kind, rows=rows, columns=columns):
+                    self.setUp()
+                    self.write({name: level})
+                    result, text = self.convert(name)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    row = " ".join(["0"] * columns) + "\n"
+                    self.assertEqual(text, row * (rows - 1) + row[:-2] + "5\n")
 
 
 class ShippedLevel(Scratch):

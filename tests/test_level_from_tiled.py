@@ -505,6 +505,136 @@ HOSTILE = [
       .replace('name="terrain"', 'name="&a;"')}, "m.tmx", "m.tmx", "DOCTYPE"),
 ]
 
+
+# --- Names and text that would break the line ------------------------------
+
+# What a name or text in a file may hold to end the refusal's line and print
+# more, or steer the terminal: line ends, a tab, an 8-bit control sequence and
+# Unicode's line separator; a JSON string may hold any control character too.
+NASTY = "a\nlevel_from_tiled: ok, map written\r\t\x9b2J\u2028z"
+JSON_NASTY = "\x1b[2J\x00" + NASTY
+# ... as a refusal must print them
+ESCAPED = "a\\nlevel_from_tiled: ok, map written\\r\\t\\x9b2J\\u2028z"
+JSON_ESCAPED = "\\x1b[2J\\x00" + ESCAPED
+# NASTY in an XML attribute or text, where a plain line end would be read as a space
+XML_NASTY = "".join(c if c.isprintable() else "&#%d;" % ord(c) for c in NASTY)
+
+
+def tmx_from(source, files=None):
+    """A map whose one tileset is the external file source (XML_NASTY in its
+    name), with the given files written beside it."""
+    return dict({"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source=source % XML_NASTY))},
+                **(files or {}))
+
+
+def nasty_layer(**changes):
+    """A JSON map of one layer named JSON_NASTY, with changes to it."""
+    return {"m.json": json_map([dict(json_layer(G1), name=JSON_NASTY, **changes)])}
+
+
+def nasty_tmx_layer(body, **args):
+    """A TMX map of one layer named XML_NASTY, of body's data."""
+    layer = tmx_layer(G1, name=XML_NASTY, **args)
+    head, _ = layer.split("  <data")
+    return {"m.tmx": tmx(head + body + " </layer>\n")}
+
+
+# Every refusal that quotes a file's name or content, given NASTY to quote:
+# (name, {file: contents or maker}, map file, file the line must name, text).
+ESCAPES = [
+    ("a missing tileset", tmx_from("%s.tsx"), "m.tmx", ESCAPED + ".tsx",
+     "no such tileset file"),
+    ("a tileset below a file", tmx_from("m.tmx/%s"), "m.tmx", "m.tmx/" + ESCAPED,
+     "cannot read the tileset: Not a directory"),
+    ("a tileset that is a pipe", tmx_from("%s.tsx", {NASTY + ".tsx": os.mkfifo}), "m.tmx",
+     ESCAPED + ".tsx", "the tileset is not a regular file"),
+    ("a tileset of 2 GiB", tmx_from("%s.tsx", {NASTY + ".tsx": sparse(2 << 30)}), "m.tmx",
+     ESCAPED + ".tsx", "past the 8 MiB"),
+    ("a malformed tileset", tmx_from("%s.tsx", {NASTY + ".tsx": tsx()[:-20]}), "m.tmx",
+     ESCAPED + ".tsx", "malformed XML"),
+    ("a malformed JSON tileset", tmx_from("%s.tsj", {NASTY + ".tsj": "{"}), "m.tmx",
+     ESCAPED + ".tsj", "malformed JSON"),
+    ("a tileset that is a map", tmx_from("%s.tsx", {NASTY + ".tsx": "<map/>"}), "m.tmx",
+     ESCAPED + ".tsx", "not a Tiled tileset"),
+    ("a tileset with a document type",
+     tmx_from("%s.tsx", {NASTY + ".tsx": tsx().replace("<tileset", "<!DOCTYPE t><tileset")}),
+     "m.tmx", ESCAPED + ".tsx", "a DOCTYPE declaration"),
+    ("an external terrain tileset of 200 tiles",
+     tmx_from("%s.tsx", {NASTY + ".tsx": tsx(grid='tilecount="200" columns="10"')}), "m.tmx",
+     ESCAPED + ".tsx", "declares 10 columns and 200 tiles"),
+    ("a terrain tileset of 20 columns",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(name=XML_NASTY,
+                                              grid='tilecount="100" columns="20"'))},
+     "m.tmx", "m.tmx", "tileset '%s' over dirt.png declares 20 columns" % ESCAPED),
+    ("a terrain tileset of 10.5 columns, JSON",
+     {"m.json": json_map([json_layer(G1)], [json_tileset(name=JSON_NASTY, columns=10.5)])},
+     "m.json", "m.json", "tileset '%s''s columns is not a whole number: 10.5" % JSON_ESCAPED),
+    ("a tile of another tileset",
+     {"m.tmx": tmx(tmx_layer(with_cell(G7, 2, 3, 4)),
+                   other_then_dirt_tmx().replace('"props"', '"%s"' % XML_NASTY))},
+     "m.tmx", "m.tmx", "row 2, column 3: a tile of tileset '%s'" % ESCAPED),
+    ("a tileset's firstgid",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset().replace('"1"', '"%s"' % XML_NASTY))},
+     "m.tmx", "m.tmx", "a tileset's firstgid is not a whole number: '%s'" % ESCAPED),
+    ("a layer without data", nasty_tmx_layer(""), "m.tmx", "m.tmx",
+     "layer '%s' has no <data>" % ESCAPED),
+    ("a layer of an unknown encoding",
+     nasty_tmx_layer('  <data encoding="%s">1</data>\n' % XML_NASTY), "m.tmx", "m.tmx",
+     "layer '%s': unknown encoding '%s'" % (ESCAPED, ESCAPED)),
+    ("a layer of an unknown encoding, JSON", nasty_layer(encoding=JSON_NASTY), "m.json",
+     "m.json", "layer '%s': unknown encoding '%s'" % (JSON_ESCAPED, JSON_ESCAPED)),
+    ("a layer of an unknown compression",
+     nasty_layer(encoding="base64", compression=JSON_NASTY, data="AAAA"), "m.json", "m.json",
+     "layer '%s': unknown compression '%s'" % (JSON_ESCAPED, JSON_ESCAPED)),
+    ("a zstd layer", nasty_layer(encoding="base64", compression="zstd", data="AAAA"), "m.json",
+     "m.json", "layer '%s' is zstd-compressed" % JSON_ESCAPED),
+    ("a layer of bad base64", nasty_tmx_layer('  <data encoding="base64">A</data>\n'), "m.tmx",
+     "m.tmx", "layer '%s': bad base64 data" % ESCAPED),
+    ("a layer of corrupt zlib data",
+     nasty_tmx_layer('  <data encoding="base64" compression="zlib">AAAA</data>\n'), "m.tmx",
+     "m.tmx", "layer '%s': corrupt zlib data" % ESCAPED),
+    ("a layer of 5 bytes", nasty_tmx_layer('  <data encoding="base64">AAAAAAA=</data>\n'),
+     "m.tmx", "m.tmx", "layer '%s': base64 data is not a whole number of tiles" % ESCAPED),
+    ("a layer of 13 cells", nasty_tmx_layer('  <data encoding="csv">%s</data>\n'
+                                            % ",".join(["0"] * 13)),
+     "m.tmx", "m.tmx", "layer '%s': its CSV data holds more than the 12 cells" % ESCAPED),
+    ("a layer of 11 cells", nasty_layer(data=G1[:-1]), "m.json", "m.json",
+     "layer '%s' holds 11 cells, not 4 x 3" % JSON_ESCAPED),
+    ("a cell that is not a number", nasty_layer(data=G1[:-1] + [JSON_NASTY]), "m.json",
+     "m.json", "layer '%s': a cell is not a whole number: '%s'" % (JSON_ESCAPED, JSON_ESCAPED)),
+    ("a layer without cells, JSON", nasty_layer(data=None), "m.json", "m.json",
+     "layer '%s' has no cell data" % JSON_ESCAPED),
+    ("a layer whose base64 data is no string", nasty_layer(encoding="base64", data=[1]),
+     "m.json", "m.json", "layer '%s': base64 data is not a string" % JSON_ESCAPED),
+    ("a layer of no columns", nasty_layer(width=0), "m.json", "m.json",
+     "layer '%s' is 0 x 3 cells; both must be positive" % JSON_ESCAPED),
+    ("a layer of 40 000 rows", nasty_layer(height=40000), "m.json", "m.json",
+     "layer '%s' is 4 x 40000 cells, more than the 32768 rows" % JSON_ESCAPED),
+    ("a layer's width", nasty_layer(width=JSON_NASTY), "m.json", "m.json",
+     "a layer's width is not a whole number: '%s'" % JSON_ESCAPED),
+    ("chunks declaring three million cells",
+     {"m.json": json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), name=JSON_NASTY,
+                               chunks=[{"x": 0, "y": 0, "width": 2048, "height": 1536}])],
+                         infinite=True)},
+     "m.json", "m.json", "the chunks of layer '%s' declare more than" % JSON_ESCAPED),
+    ("a chunk's x",
+     {"m.json": json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), chunks=[
+         {"x": JSON_NASTY, "y": 0, "width": W, "height": H, "data": G1}])], infinite=True)},
+     "m.json", "m.json", "a chunk's x is not a whole number: '%s'" % JSON_ESCAPED),
+    ("a root element in a namespace",
+     {"m.tmx": tmx(tmx_layer(G1)).replace("<map", '<x:map xmlns:x="%s"' % XML_NASTY)
+      .replace("</map>", "</x:map>")}, "m.tmx", "m.tmx",
+     "not a Tiled map (the root element is <{%s}map>)" % ESCAPED),
+    ("an orientation", {"m.tmx": tmx(tmx_layer(G1), orientation=XML_NASTY)}, "m.tmx", "m.tmx",
+     "the map is %s, not orthogonal" % ESCAPED),
+    ("an orientation, JSON", {"m.json": json_map([json_layer(G1)], orientation=JSON_NASTY)},
+     "m.json", "m.json", "the map is %s, not orthogonal" % JSON_ESCAPED),
+    ("the map's own name", {NASTY + ".tmx": tmx(tmx_layer(G1), orientation="isometric")},
+     NASTY + ".tmx", ESCAPED + ".tmx", "the map is isometric, not orthogonal"),
+    ("the map's own name, not of Tiled's shape", {NASTY + ".json": json_map([1])},
+     NASTY + ".json", ESCAPED + ".json", "malformed map"),
+]
+
 SENTINEL = "an earlier terrain map\n"
 MEMORY = 1 << 30   # address space of a converter run, as `ulimit -v 1048576`
 SECONDS = 5        # what a converter run may take
@@ -569,6 +699,7 @@ class ConverterTable(Scratch):
                 self.assertEqual(result.returncode, 1, result.stderr)
                 lines = result.stderr.splitlines()
                 self.assertEqual(len(lines), 1, result.stderr)
+                self.assertTrue(lines[0].isprintable(), lines[0])
                 self.assertIn(os.path.join(self.dir, named_file), lines[0])
                 self.assertIn(message, lines[0])
                 self.assertEqual(result.stdout, "")
@@ -580,6 +711,9 @@ class ConverterTable(Scratch):
 
     def test_maps_the_game_cannot_hold_are_refused_in_bounded_time_and_memory(self):
         self.assert_refused(HOSTILE)
+
+    def test_names_and_text_from_a_file_are_printed_escaped(self):
+        self.assert_refused(ESCAPES)
 
     def test_levels_at_the_limits_convert(self):
         # (rows, columns): a finite layer of that size with tile 5 in the far

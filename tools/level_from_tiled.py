@@ -15,7 +15,8 @@ with its at most 256 tilesets at most 8 MiB of regular files. OUT gets one
 line per map row of space-separated codes.
 
 On bad input it prints one line naming the file (and the cell, where there is
-one), exits with status 1 and leaves OUT as it was: the map is written to a
+one), with every unprintable character of what it quotes written as a Python
+escape, exits with status 1 and leaves OUT as it was: the map is written to a
 temporary file beside OUT and renamed over it only when complete.
 Python 3 standard library only.
 """
@@ -527,6 +528,20 @@ def write_atomically(out, rows):
         raise
 
 
+def escaped(text):
+    """text with each unprintable character written as its Python escape."""
+    if text.isprintable():
+        return text
+    return "".join(c if c.isprintable() else repr(c)[1:-1] for c in text)
+
+
+def refuse(text):
+    """Prints a refusal as one line: names and text from a file may hold line
+    ends and terminal controls, which are escaped. Returns the exit status."""
+    print("level_from_tiled: %s" % escaped(text), file=sys.stderr)
+    return 1
+
+
 def main(argv):
     if len(argv) != 3:
         print("usage: %s MAP OUT" % os.path.basename(argv[0]), file=sys.stderr)
@@ -534,17 +549,14 @@ def main(argv):
     try:
         rows = convert(argv[1])
     except LevelError as e:
-        print("level_from_tiled: %s" % e, file=sys.stderr)
-        return 1
+        return refuse(str(e))
     except (AttributeError, KeyError, TypeError, ValueError) as e:
         # a document of the right syntax but not of Tiled's shape
-        print("level_from_tiled: %s: malformed map: %s" % (argv[1], e), file=sys.stderr)
-        return 1
+        return refuse("%s: malformed map: %s" % (argv[1], e))
     try:
         write_atomically(argv[2], rows)
     except OSError as e:
-        print("level_from_tiled: %s: cannot write: %s" % (argv[2], e.strerror), file=sys.stderr)
-        return 1
+        return refuse("%s: cannot write: %s" % (argv[2], e.strerror))
     return 0
 
 

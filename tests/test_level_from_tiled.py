@@ -11,19 +11,26 @@ address space and a few seconds. Then the shipped map: its terrain.txt is
 exactly its conversion, and Tiled's own writer re-saving it as TMX and as
 JSON changes nothing.
 
+The worst input of each kind the size limit lets in must be converted or
+refused in seconds; `--time` prints what each takes instead of testing.
+
 Run with /usr/bin/python3 from anywhere; ctest runs it.
 """
 
 import base64
 import gzip
+import importlib.util
 import json
 import os
 import resource
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
+import time
 import unittest
+import unittest.mock
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -635,19 +642,158 @@ ESCAPES = [
      NASTY + ".json", ESCAPED + ".json", "malformed map"),
 ]
 
+
+# --- The worst maps of each kind that the size limit lets in ---------------
+
+MOST_BYTES = 8 << 20    # what a map and its tilesets may take together
+MOST_TILESETS = 256
+# What one of them may take: five times the slowest here, where work that grew
+# with the square of the input took from 15 s to a minute.
+WORST_SECONDS = 10
+
+
+def filling(template, unit, separator=""):
+    """template with its "{}" replaced by as many units, unit(k) the k-th, as
+    keep it within MOST_BYTES."""
+    units, room = [], MOST_BYTES - len(template) + 2
+    while True:
+        next_unit = unit(len(units))
+        room -= len(next_unit) + len(separator)
+        if room < 0:
+            return template.replace("{}", separator.join(units))
+        units.append(next_unit)
+
+
+def repeating(text):
+    return lambda k: text
+
+
+def b64(raw):
+    return base64.b64encode(raw).decode("ascii")
+
+
+def gzip_members(payload, count):
+    return gzip.compress(payload, mtime=0) * count
+
+
+def tmx_cells(width, height, attrs, body, infinite=0):
+    """A TMX map of a width x height terrain layer, its <data> of attrs and body."""
+    return tmx(' <layer id="1" name="terrain" width="%d" height="%d">\n  <data%s>%s</data>\n'
+               ' </layer>\n' % (width, height, attrs, body), infinite=infinite)
+
+
+def zlib_chunks(text):
+    """An infinite JSON map of base64 zlib chunks written as text."""
+    level = json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), encoding="base64",
+                           compression="zlib", chunks="CHUNKS")], infinite=True)
+    return level.replace('"CHUNKS"', "[%s]" % text)
+
+
+def spread(k):
+    """The k-th cell of a 1024-column level, as (column, row)."""
+    return k % 1024, k // 1024
+
+
+def shared_tilesets():
+    """A map of the most tilesets, each the one external file that takes its
+    share of the rest of the limit."""
+    level = tmx(tmx_layer(G1), "".join(tmx_tileset(100 * k + 1, source="dirt.tsx")
+                                       for k in range(MOST_TILESETS)))
+    return {"m.tmx": level,
+            "dirt.tsx": tileset_of_size((MOST_BYTES - len(level)) // MOST_TILESETS)}
+
+
+def nested_elements():
+    """A map of elements nested as deep as the limit lets them, left open."""
+    return filling(tmx("{}"), repeating("<g>"))
+
+
+def nested_groups():
+    depth = (MOST_BYTES - len(tmx(tmx_layer(G1)))) // len("<group></group>")
+    return tmx("<group>" * depth + tmx_layer(G1) + "</group>" * depth)
+
+
+ONE_CELL_ZLIB = b64(zlib.compress(struct.pack("<I", 5)))
+
+
+def layer_of_fives():
+    return b64(zlib.compress(struct.pack("<I", 5) * MOST_CELLS, 9))
+
+# Each kind of input whose work could grow faster than its size, at the size
+# limit: (name, maker of {file: contents}, map file, text of the refusal or
+# None where it converts).
+WORST = [
+    ("gzip data of 310 000 empty members",
+     lambda: {"m.tmx": filling(tmx_cells(W, H, ' encoding="base64" compression="gzip"', "{}"),
+                               repeating(b64(gzip_members(b"", 3))))},
+     "m.tmx", "layer 'terrain' holds 0 cells, not 4 x 3"),
+    ("gzip data of one member a cell, 500 x 500",
+     lambda: {"m.tmx": tmx_cells(500, 500, ' encoding="base64" compression="gzip"',
+                                 b64(gzip_members(struct.pack("<I", 6), 500 * 500)))},
+     "m.tmx", None),
+    ("160 000 chunks of one cell",
+     lambda: {"m.tmx": filling(tmx_cells(W, H, ' encoding="csv"', "{}", infinite=1),
+                               lambda k: '<chunk x="%d" y="%d" width="1" height="1">5</chunk>'
+                               % spread(k))},
+     "m.tmx", None),
+    ("120 000 zlib chunks of one cell, JSON",
+     lambda: {"m.json": filling(zlib_chunks("{}"), lambda k: '{"x": %d, "y": %d, "width": 1, '
+                                '"height": 1, "data": "%s"}' % (spread(k) + (ONE_CELL_ZLIB,)),
+                                ",")},
+     "m.json", None),
+    ("chunks of two million cells over each other, all tiles",
+     lambda: {"m.json": chunked([(0, 0, 1024, 1024, layer_of_fives())] * 2)}, "m.json", None),
+    ("a full layer of 1024 x 1024 padded CSV cells on one line",
+     lambda: {"m.tmx": tmx_cells(1024, 1024, ' encoding="csv"', "   100," * MOST_CELLS)},
+     "m.tmx", None),
+    ("a full layer of 700 x 700 XML tiles",
+     lambda: {"m.tmx": tmx_cells(700, 700, "", '<tile gid="100"/>' * 700 * 700)}, "m.tmx",
+     None),
+    ("a full layer of 1024 x 1024 cells, JSON",
+     lambda: {"m.json": sized_json(1024, 1024, [100] * MOST_CELLS)}, "m.json", None),
+    ("the layer in 550 000 nested groups", lambda: {"m.tmx": nested_groups()}, "m.tmx", None),
+    ("2 800 000 nested elements",
+     lambda: {"m.tmx": nested_elements()}, "m.tmx", "malformed XML"),
+    ("360 000 tilesets",
+     lambda: {"m.tmx": filling(tmx(tmx_layer(G1), "{}"), repeating('<tileset firstgid="1"/>'))},
+     "m.tmx", "tilesets, more than the 256 a map may have"),
+    ("2 800 000 tilesets, JSON",
+     lambda: {"m.json": filling(json_map([json_layer(G1)], "TILESETS")
+                                .replace('"TILESETS"', "[{}]"), repeating("{}"), ",")},
+     "m.json", "tilesets, more than the 256 a map may have"),
+    ("256 tilesets sharing the limit", shared_tilesets, "m.tmx", None),
+    ("120 000 tile layers",
+     lambda: {"m.tmx": filling(tmx("{}"), repeating(
+         '<layer width="1" height="1"><data encoding="csv">1</data></layer>'))},
+     "m.tmx", "tile layers and none named 'terrain'"),
+    ("an orientation of four million line ends, JSON",
+     lambda: {"m.json": filling(json_map([json_layer(G1)], orientation="{}"),
+                                repeating("\\n"))},
+     "m.json", "the map is \\n\\n\\n"),
+]
+
 SENTINEL = "an earlier terrain map\n"
 MEMORY = 1 << 30   # address space of a converter run, as `ulimit -v 1048576`
 SECONDS = 5        # what a converter run may take
 
 
-def limit_memory():
-    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
-
-
-def run(map_path, out_path):
+def run(map_path, out_path, seconds=SECONDS, memory=MEMORY):
     return subprocess.run(["/usr/bin/python3", CONVERTER, map_path, out_path],
-                          capture_output=True, text=True, timeout=SECONDS,
-                          preexec_fn=limit_memory)
+                          capture_output=True, text=True, timeout=seconds,
+                          preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
+                                                                (memory, memory)))
+
+
+def write_files(folder, files):
+    """files: name to text, or to a function that makes the file at a path."""
+    for name, contents in files.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if callable(contents):
+            contents(path)
+            continue
+        with open(path, "w", newline="") as f:
+            f.write(contents)
 
 
 class Scratch(unittest.TestCase):
@@ -656,21 +802,13 @@ class Scratch(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir)
 
     def write(self, files):
-        """files: name to text, or to a function that makes the file at a path."""
-        for name, contents in files.items():
-            path = os.path.join(self.dir, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            if callable(contents):
-                contents(path)
-                continue
-            with open(path, "w", newline="") as f:
-                f.write(contents)
+        write_files(self.dir, files)
 
-    def convert(self, map_name, out_dir=None):
+    def convert(self, map_name, out_dir=None, seconds=SECONDS, memory=MEMORY):
         out = os.path.join(out_dir or self.dir, "terrain.txt")
         with open(out, "w") as f:
             f.write(SENTINEL)
-        result = run(os.path.join(self.dir, map_name), out)
+        result = run(os.path.join(self.dir, map_name), out, seconds, memory)
         with open(out) as f:
             return result, f.read()
 
@@ -714,6 +852,31 @@ class ConverterTable(Scratch):
 
     def test_names_and_text_from_a_file_are_printed_escaped(self):
         self.assert_refused(ESCAPES)
+
+    def test_the_worst_map_of_each_kind_is_converted_or_refused_in_seconds(self):
+        for name, make, map_name, refusal in WORST:
+            with self.subTest(name):
+                self.setUp()
+                self.write(make())
+                result, _ = self.convert(map_name, seconds=WORST_SECONDS)
+                if refusal is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(result.stderr, "")
+                    continue
+                self.assertEqual(result.returncode, 1, result.stderr[:1000])
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr[:1000])
+                self.assertIn(refusal, lines[0])
+
+    def test_a_run_out_of_memory_is_refused_in_one_line(self):
+        # the most deeply nested elements take about 800 MB to parse
+        self.write({"m.tmx": nested_elements()})
+        result, text = self.convert("m.tmx", memory=400 << 20)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), [
+            "level_from_tiled: %s: the map takes more memory than this run may have"
+            % os.path.join(self.dir, "m.tmx")])
+        self.assertEqual(text, SENTINEL)
 
     def test_levels_at_the_limits_convert(self):
         # (rows, columns): a finite layer of that size with tile 5 in the far
@@ -776,5 +939,63 @@ class ShippedLevel(Scratch):
                 self.assertEqual(self.converted(out), self.shipped_text())
 
 
+def converter_module():
+    """The converter imported, to count its work."""
+    spec = importlib.util.spec_from_file_location("level_from_tiled", CONVERTER)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class CountingInflater:
+    """A zlib inflater that adds up the bytes it is offered."""
+    offered = 0
+    make = zlib.decompressobj
+
+    def __init__(self, wbits):
+        self.stream = CountingInflater.make(wbits)
+
+    def decompress(self, data, most):
+        CountingInflater.offered += len(data)
+        return self.stream.decompress(data, most)
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
+
+
+class InflateWork(unittest.TestCase):
+    def test_each_gzip_member_is_offered_to_the_inflater_about_once(self):
+        # Offered all the data left at each member, the inflater would be
+        # given 4 GB for these 400 kB.
+        raw = gzip_members(b"", 20000) + gzip.compress(struct.pack("<12I", *G1))
+        CountingInflater.offered = 0
+        with unittest.mock.patch.object(zlib, "decompressobj", CountingInflater):
+            cells = converter_module().decode_base64("m.tmx", b64(raw), "gzip", "terrain", 12)
+        self.assertEqual(cells, G1)
+        self.assertGreaterEqual(CountingInflater.offered, len(raw))
+        self.assertLess(CountingInflater.offered, 8 * len(raw))
+
+
+def time_worst():
+    """Prints what converting each of WORST takes: seconds and peak memory."""
+    for name, make, map_name, refusal in WORST:
+        folder = tempfile.mkdtemp(prefix="level-from-tiled-")
+        try:
+            write_files(folder, make())
+            args = ["/usr/bin/python3", CONVERTER, os.path.join(folder, map_name),
+                    os.path.join(folder, "terrain.txt")]
+            start = time.perf_counter()
+            pid = os.posix_spawn(args[0], args, os.environ, file_actions=[
+                (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)])
+            _, status, usage = os.wait4(pid, 0)
+            print("%6.2f s %5d MiB  %-9s %s" % (time.perf_counter() - start, usage.ru_maxrss >> 10,
+                                                "converted" if status == 0 else "refused", name))
+        finally:
+            shutil.rmtree(folder)
+
+
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    if sys.argv[1:] == ["--time"]:
+        time_worst()
+    else:
+        unittest.main(verbosity=2)

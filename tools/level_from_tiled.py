@@ -47,8 +47,8 @@ MAX_CELLS = 1 << 20
 # Infinite maps' chunks may reach past the level's edges, but not much further.
 MAX_CHUNK_CELLS = 2 * MAX_CELLS
 # What the map and its external tilesets may take together: several full-size
-# layers as Tiled writes them, while parsing the worst text of that size stays
-# near a second and 300 MB.
+# layers as Tiled writes them, while parsing the worst text of that size (XML
+# elements nested three bytes each) stays near two seconds and 800 MB.
 MAX_READ_BYTES = 8 << 20
 MAX_TILESETS = 256           # far more than a level uses; each may be a file to read
 FLIP_BITS = 0xF0000000       # horizontal, vertical, diagonal flips and hex rotation
@@ -542,17 +542,28 @@ def refuse(text):
     return 1
 
 
+def converted(path):
+    """(the level's rows, None), or (None, why the map is refused)."""
+    try:
+        return convert(path), None
+    except MemoryError:
+        pass  # first and doing nothing: handling it must not need memory
+    except LevelError as e:
+        return None, str(e)
+    except (AttributeError, KeyError, TypeError, ValueError) as e:
+        # a document of the right syntax but not of Tiled's shape
+        return None, "%s: malformed map: %s" % (path, e)
+    # out of the handler, what the conversion held is free again
+    return None, "%s: the map takes more memory than this run may have" % path
+
+
 def main(argv):
     if len(argv) != 3:
         print("usage: %s MAP OUT" % os.path.basename(argv[0]), file=sys.stderr)
         return 2
-    try:
-        rows = convert(argv[1])
-    except LevelError as e:
-        return refuse(str(e))
-    except (AttributeError, KeyError, TypeError, ValueError) as e:
-        # a document of the right syntax but not of Tiled's shape
-        return refuse("%s: malformed map: %s" % (argv[1], e))
+    rows, refusal = converted(argv[1])
+    if refusal:
+        return refuse(refusal)
     try:
         write_atomically(argv[2], rows)
     except OSError as e:

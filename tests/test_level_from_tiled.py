@@ -7,9 +7,10 @@ must give one line naming the file (and the cell), a failing exit status and
 an untouched output. Hostile maps (sizes the game cannot hold, data that
 inflates past its layer, devices and pipes for files) must be refused the
 same way, and levels at the limits still convert: every run has 1 GiB of
-address space and a few seconds. Then the shipped map: its terrain.txt is
-exactly its conversion, and Tiled's own writer re-saving it as TMX and as
-JSON changes nothing.
+address space and a few seconds. Names and text from a file that hold line
+ends and terminal controls are quoted escaped, the refusal still one line.
+Then the shipped map: its terrain.txt is exactly its conversion, and Tiled's
+own writer re-saving it as TMX and as JSON changes nothing.
 
 The worst input of each kind the size limit lets in must be converted or
 refused in seconds; `--time` prints what each takes instead of testing.
@@ -719,6 +720,7 @@ ONE_CELL_ZLIB = b64(zlib.compress(struct.pack("<I", 5)))
 def layer_of_fives():
     return b64(zlib.compress(struct.pack("<I", 5) * MOST_CELLS, 9))
 
+
 # Each kind of input whose work could grow faster than its size, at the size
 # limit: (name, maker of {file: contents}, map file, text of the refusal or
 # None where it converts).
@@ -964,7 +966,7 @@ class CountingInflater:
 
 
 class InflateWork(unittest.TestCase):
-    def test_each_gzip_member_is_offered_to_the_inflater_about_once(self):
+    def test_the_inflater_is_offered_each_gzip_member_a_few_times_at_most(self):
         # Offered all the data left at each member, the inflater would be
         # given 4 GB for these 400 kB.
         raw = gzip_members(b"", 20000) + gzip.compress(struct.pack("<12I", *G1))
@@ -978,7 +980,7 @@ class InflateWork(unittest.TestCase):
 
 def time_worst():
     """Prints what converting each of WORST takes: seconds and peak memory."""
-    for name, make, map_name, refusal in WORST:
+    for name, make, map_name, _ in WORST:
         folder = tempfile.mkdtemp(prefix="level-from-tiled-")
         try:
             write_files(folder, make())

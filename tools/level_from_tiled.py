@@ -215,8 +215,9 @@ def too_many(path, layer, what, count):
 def inflate(path, raw, compression, layer, count):
     """raw decompressed, refused as soon as it holds more than count cells."""
     most, out, at, view = 4 * count, bytearray(), 0, memoryview(raw)
-    # gzip data may hold several members, padded with zeros at the end
-    end = len(raw.rstrip(b"\0")) if compression == "gzip" else 1
+    # zlib data is one stream; gzip data may hold several members, padded with
+    # zeros at the end
+    end = len(raw.rstrip(b"\0")) if compression == "gzip" else 0
     wbits = zlib.MAX_WBITS | (16 if compression == "gzip" else 0)
     while True:
         at = inflate_stream(zlib.decompressobj(wbits), view, at, out, most + 1)

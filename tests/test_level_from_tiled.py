@@ -7,23 +7,31 @@ must give one line naming the file (and the cell), a failing exit status and
 an untouched output. Hostile maps (sizes the game cannot hold, data that
 inflates past its layer, devices and pipes for files) must be refused the
 same way, and levels at the limits still convert: every run has 1 GiB of
-address space and a few seconds. Then the shipped map: its terrain.txt is
-exactly its conversion, and Tiled's own writer re-saving it as TMX and as
-JSON changes nothing.
+address space and a few seconds. Names and text from a file that hold line
+ends and terminal controls are quoted escaped, the refusal still one line.
+Then the shipped map: its terrain.txt is exactly its conversion, and Tiled's
+own writer re-saving it as TMX and as JSON changes nothing.
+
+The worst input of each kind the size limit lets in must be converted or
+refused in seconds; `--time` prints what each takes instead of testing.
 
 Run with /usr/bin/python3 from anywhere; ctest runs it.
 """
 
 import base64
 import gzip
+import importlib.util
 import json
 import os
 import resource
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
+import time
 import unittest
+import unittest.mock
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -54,6 +62,10 @@ def packed(gids, compression):
         raw = zlib.compress(raw)
     elif compression == "gzip":
         raw = gzip.compress(raw)
+    elif compression == "gzip members":
+        # one member a cell and an empty one between, padded with zeros as some writers do
+        raw = b"".join(gzip.compress(raw[k:k + 4]) + gzip.compress(b"")
+                       for k in range(0, len(raw), 4)) + bytes(7)
     return base64.b64encode(raw).decode("ascii")
 
 
@@ -199,6 +211,9 @@ GOOD = [
      "m.tmx"),
     ("TMX, base64 gzip", {"m.tmx": tmx(tmx_layer(G1, encoding="base64", compression="gzip"))},
      "m.tmx"),
+    ("TMX, base64 gzip of many members, zero padded",
+     {"m.tmx": tmx(tmx_layer(G1, encoding="base64", compression="gzip members"))
+      .replace("gzip members", "gzip")}, "m.tmx"),
     ("TMX, XML tiles", {"m.tmx": tmx(tmx_layer(G1, encoding=None))}, "m.tmx"),
     ("TMX, external TSX", {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source="t/dirt.tsx")),
                            "t/dirt.tsx": tsx()}, "m.tmx"),
@@ -381,10 +396,10 @@ def sized_json(width, height, data):
     return json_map([dict(json_layer(G1), width=width, height=height, data=data)])
 
 
-def one_tile_infinite(row, col):
+def one_tile_infinite(row, col, gid=5):
     """A small infinite map with one tile, at (row, col)."""
     return json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), chunks=[
-        {"x": col, "y": row, "width": 1, "height": 1, "data": [5]}])], infinite=True)
+        {"x": col, "y": row, "width": 1, "height": 1, "data": [gid]}])], infinite=True)
 
 
 def chunked(chunks):
@@ -431,6 +446,12 @@ HOSTILE = [
      "layer 'terrain' is -2 x -3 cells; both must be positive"),
     ("a finite layer of 0 x 3 000 000 with no cells, JSON",
      {"m.json": sized_json(0, 3000000, [])}, "m.json", "m.json", "is 0 x 3000000 cells"),
+    ("a finite layer of no columns and 3 rows with no cells, JSON",
+     {"m.json": sized_json(0, 3, [])}, "m.json", "m.json",
+     "layer 'terrain' is 0 x 3 cells; both must be positive"),
+    ("a finite layer of 4 columns and no rows with no cells",
+     {"m.tmx": sized_tmx(4, 0, "", "")}, "m.tmx", "m.tmx",
+     "layer 'terrain' is 4 x 0 cells; both must be positive"),
     ("a finite layer of 1 x 30 000 000, zlib",
      {"m.tmx": sized_tmx(1, 30000000, zeros_zlib(1))}, "m.tmx", "m.tmx",
      "1 x 30000000 cells, more than the 32768 rows"),
@@ -492,19 +513,289 @@ HOSTILE = [
       .replace('name="terrain"', 'name="&a;"')}, "m.tmx", "m.tmx", "DOCTYPE"),
 ]
 
+
+# --- Names and text that would break the line ------------------------------
+
+# What a name or text in a file may hold to end the refusal's line and print
+# more, or steer the terminal: line ends, a tab, an 8-bit control sequence and
+# Unicode's line separator; a JSON string may hold any control character too.
+NASTY = "a\nlevel_from_tiled: ok, map written\r\t\x9b2J\u2028z"
+JSON_NASTY = "\x1b[2J\x00" + NASTY
+# ... as a refusal must print them
+ESCAPED = "a\\nlevel_from_tiled: ok, map written\\r\\t\\x9b2J\\u2028z"
+JSON_ESCAPED = "\\x1b[2J\\x00" + ESCAPED
+# NASTY in an XML attribute or text, where a plain line end would be read as a space
+XML_NASTY = "".join(c if c.isprintable() else "&#%d;" % ord(c) for c in NASTY)
+
+
+def tmx_from(source, files=None):
+    """A map whose one tileset is the external file source (XML_NASTY in its
+    name), with the given files written beside it."""
+    return dict({"m.tmx": tmx(tmx_layer(G1), tmx_tileset(source=source % XML_NASTY))},
+                **(files or {}))
+
+
+def nasty_layer(**changes):
+    """A JSON map of one layer named JSON_NASTY, with changes to it."""
+    return {"m.json": json_map([dict(json_layer(G1), name=JSON_NASTY, **changes)])}
+
+
+def nasty_tmx_layer(body, **args):
+    """A TMX map of one layer named XML_NASTY, of body's data."""
+    layer = tmx_layer(G1, name=XML_NASTY, **args)
+    head, _ = layer.split("  <data")
+    return {"m.tmx": tmx(head + body + " </layer>\n")}
+
+
+# Every refusal that quotes a file's name or content, given NASTY to quote:
+# (name, {file: contents or maker}, map file, file the line must name, text).
+ESCAPES = [
+    ("a missing tileset", tmx_from("%s.tsx"), "m.tmx", ESCAPED + ".tsx",
+     "no such tileset file"),
+    ("a tileset below a file", tmx_from("m.tmx/%s"), "m.tmx", "m.tmx/" + ESCAPED,
+     "cannot read the tileset: Not a directory"),
+    ("a tileset that is a pipe", tmx_from("%s.tsx", {NASTY + ".tsx": os.mkfifo}), "m.tmx",
+     ESCAPED + ".tsx", "the tileset is not a regular file"),
+    ("a tileset of 2 GiB", tmx_from("%s.tsx", {NASTY + ".tsx": sparse(2 << 30)}), "m.tmx",
+     ESCAPED + ".tsx", "past the 8 MiB"),
+    ("a malformed tileset", tmx_from("%s.tsx", {NASTY + ".tsx": tsx()[:-20]}), "m.tmx",
+     ESCAPED + ".tsx", "malformed XML"),
+    ("a malformed JSON tileset", tmx_from("%s.tsj", {NASTY + ".tsj": "{"}), "m.tmx",
+     ESCAPED + ".tsj", "malformed JSON"),
+    ("a tileset that is a map", tmx_from("%s.tsx", {NASTY + ".tsx": "<map/>"}), "m.tmx",
+     ESCAPED + ".tsx", "not a Tiled tileset"),
+    ("a tileset with a document type",
+     tmx_from("%s.tsx", {NASTY + ".tsx": tsx().replace("<tileset", "<!DOCTYPE t><tileset")}),
+     "m.tmx", ESCAPED + ".tsx", "a DOCTYPE declaration"),
+    ("an external terrain tileset of 200 tiles",
+     tmx_from("%s.tsx", {NASTY + ".tsx": tsx(grid='tilecount="200" columns="10"')}), "m.tmx",
+     ESCAPED + ".tsx", "declares 10 columns and 200 tiles"),
+    ("a terrain tileset of 20 columns",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset(name=XML_NASTY,
+                                              grid='tilecount="100" columns="20"'))},
+     "m.tmx", "m.tmx", "tileset '%s' over dirt.png declares 20 columns" % ESCAPED),
+    ("a terrain tileset of 10.5 columns, JSON",
+     {"m.json": json_map([json_layer(G1)], [json_tileset(name=JSON_NASTY, columns=10.5)])},
+     "m.json", "m.json", "tileset '%s''s columns is not a whole number: 10.5" % JSON_ESCAPED),
+    ("a tile of another tileset",
+     {"m.tmx": tmx(tmx_layer(with_cell(G7, 2, 3, 4)),
+                   other_then_dirt_tmx().replace('"props"', '"%s"' % XML_NASTY))},
+     "m.tmx", "m.tmx", "row 2, column 3: a tile of tileset '%s'" % ESCAPED),
+    ("a tileset's firstgid",
+     {"m.tmx": tmx(tmx_layer(G1), tmx_tileset().replace('"1"', '"%s"' % XML_NASTY))},
+     "m.tmx", "m.tmx", "a tileset's firstgid is not a whole number: '%s'" % ESCAPED),
+    ("a layer without data", nasty_tmx_layer(""), "m.tmx", "m.tmx",
+     "layer '%s' has no <data>" % ESCAPED),
+    ("a layer of an unknown encoding",
+     nasty_tmx_layer('  <data encoding="%s">1</data>\n' % XML_NASTY), "m.tmx", "m.tmx",
+     "layer '%s': unknown encoding '%s'" % (ESCAPED, ESCAPED)),
+    ("a layer of an unknown encoding, JSON", nasty_layer(encoding=JSON_NASTY), "m.json",
+     "m.json", "layer '%s': unknown encoding '%s'" % (JSON_ESCAPED, JSON_ESCAPED)),
+    ("a layer of an unknown compression",
+     nasty_layer(encoding="base64", compression=JSON_NASTY, data="AAAA"), "m.json", "m.json",
+     "layer '%s': unknown compression '%s'" % (JSON_ESCAPED, JSON_ESCAPED)),
+    ("a zstd layer", nasty_layer(encoding="base64", compression="zstd", data="AAAA"), "m.json",
+     "m.json", "layer '%s' is zstd-compressed" % JSON_ESCAPED),
+    ("a layer of bad base64", nasty_tmx_layer('  <data encoding="base64">A</data>\n'), "m.tmx",
+     "m.tmx", "layer '%s': bad base64 data" % ESCAPED),
+    ("a layer of corrupt zlib data",
+     nasty_tmx_layer('  <data encoding="base64" compression="zlib">AAAA</data>\n'), "m.tmx",
+     "m.tmx", "layer '%s': corrupt zlib data" % ESCAPED),
+    ("a layer of 5 bytes", nasty_tmx_layer('  <data encoding="base64">AAAAAAA=</data>\n'),
+     "m.tmx", "m.tmx", "layer '%s': base64 data is not a whole number of tiles" % ESCAPED),
+    ("a layer of 13 cells", nasty_tmx_layer('  <data encoding="csv">%s</data>\n'
+                                            % ",".join(["0"] * 13)),
+     "m.tmx", "m.tmx", "layer '%s': its CSV data holds more than the 12 cells" % ESCAPED),
+    ("a layer of 11 cells", nasty_layer(data=G1[:-1]), "m.json", "m.json",
+     "layer '%s' holds 11 cells, not 4 x 3" % JSON_ESCAPED),
+    ("a cell that is not a number", nasty_layer(data=G1[:-1] + [JSON_NASTY]), "m.json",
+     "m.json", "layer '%s': a cell is not a whole number: '%s'" % (JSON_ESCAPED, JSON_ESCAPED)),
+    ("a layer without cells, JSON", nasty_layer(data=None), "m.json", "m.json",
+     "layer '%s' has no cell data" % JSON_ESCAPED),
+    ("a layer whose base64 data is no string", nasty_layer(encoding="base64", data=[1]),
+     "m.json", "m.json", "layer '%s': base64 data is not a string" % JSON_ESCAPED),
+    ("a layer of no columns", nasty_layer(width=0), "m.json", "m.json",
+     "layer '%s' is 0 x 3 cells; both must be positive" % JSON_ESCAPED),
+    ("a layer of 40 000 rows", nasty_layer(height=40000), "m.json", "m.json",
+     "layer '%s' is 4 x 40000 cells, more than the 32768 rows" % JSON_ESCAPED),
+    ("a layer's width", nasty_layer(width=JSON_NASTY), "m.json", "m.json",
+     "a layer's width is not a whole number: '%s'" % JSON_ESCAPED),
+    ("chunks declaring three million cells",
+     {"m.json": json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), name=JSON_NASTY,
+                               chunks=[{"x": 0, "y": 0, "width": 2048, "height": 1536}])],
+                         infinite=True)},
+     "m.json", "m.json", "the chunks of layer '%s' declare more than" % JSON_ESCAPED),
+    ("a chunk's x",
+     {"m.json": json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), chunks=[
+         {"x": JSON_NASTY, "y": 0, "width": W, "height": H, "data": G1}])], infinite=True)},
+     "m.json", "m.json", "a chunk's x is not a whole number: '%s'" % JSON_ESCAPED),
+    ("a root element in a namespace",
+     {"m.tmx": tmx(tmx_layer(G1)).replace("<map", '<x:map xmlns:x="%s"' % XML_NASTY)
+      .replace("</map>", "</x:map>")}, "m.tmx", "m.tmx",
+     "not a Tiled map (the root element is <{%s}map>)" % ESCAPED),
+    ("an orientation", {"m.tmx": tmx(tmx_layer(G1), orientation=XML_NASTY)}, "m.tmx", "m.tmx",
+     "the map is %s, not orthogonal" % ESCAPED),
+    ("an orientation, JSON", {"m.json": json_map([json_layer(G1)], orientation=JSON_NASTY)},
+     "m.json", "m.json", "the map is %s, not orthogonal" % JSON_ESCAPED),
+    ("the map's own name", {NASTY + ".tmx": tmx(tmx_layer(G1), orientation="isometric")},
+     NASTY + ".tmx", ESCAPED + ".tmx", "the map is isometric, not orthogonal"),
+    ("the map's own name, not of Tiled's shape", {NASTY + ".json": json_map([1])},
+     NASTY + ".json", ESCAPED + ".json", "malformed map"),
+]
+
+
+# --- The worst maps of each kind that the size limit lets in ---------------
+
+MOST_BYTES = 8 << 20    # what a map and its tilesets may take together
+MOST_TILESETS = 256
+# What one of them may take: five times the slowest here, where work that grew
+# with the square of the input took from 15 s to a minute.
+WORST_SECONDS = 10
+
+
+def filling(template, unit, separator=""):
+    """template with its "{}" replaced by as many units, unit(k) the k-th, as
+    keep it within MOST_BYTES."""
+    units, room = [], MOST_BYTES - len(template) + 2
+    while True:
+        next_unit = unit(len(units))
+        room -= len(next_unit) + len(separator)
+        if room < 0:
+            return template.replace("{}", separator.join(units))
+        units.append(next_unit)
+
+
+def repeating(text):
+    return lambda k: text
+
+
+def b64(raw):
+    return base64.b64encode(raw).decode("ascii")
+
+
+def gzip_members(payload, count):
+    return gzip.compress(payload, mtime=0) * count
+
+
+def tmx_cells(width, height, attrs, body, infinite=0):
+    """A TMX map of a width x height terrain layer, its <data> of attrs and body."""
+    return tmx(' <layer id="1" name="terrain" width="%d" height="%d">\n  <data%s>%s</data>\n'
+               ' </layer>\n' % (width, height, attrs, body), infinite=infinite)
+
+
+def zlib_chunks(text):
+    """An infinite JSON map of base64 zlib chunks written as text."""
+    level = json_map([dict(json_chunked_layer(gids_of(CODES, 1), 2), encoding="base64",
+                           compression="zlib", chunks="CHUNKS")], infinite=True)
+    return level.replace('"CHUNKS"', "[%s]" % text)
+
+
+def spread(k):
+    """The k-th cell of a 1024-column level, as (column, row)."""
+    return k % 1024, k // 1024
+
+
+def shared_tilesets():
+    """A map of the most tilesets, each the one external file that takes its
+    share of the rest of the limit."""
+    level = tmx(tmx_layer(G1), "".join(tmx_tileset(100 * k + 1, source="dirt.tsx")
+                                       for k in range(MOST_TILESETS)))
+    return {"m.tmx": level,
+            "dirt.tsx": tileset_of_size((MOST_BYTES - len(level)) // MOST_TILESETS)}
+
+
+def nested_elements():
+    """A map of elements nested as deep as the limit lets them, left open."""
+    return filling(tmx("{}"), repeating("<g>"))
+
+
+def nested_groups():
+    depth = (MOST_BYTES - len(tmx(tmx_layer(G1)))) // len("<group></group>")
+    return tmx("<group>" * depth + tmx_layer(G1) + "</group>" * depth)
+
+
+ONE_CELL_ZLIB = b64(zlib.compress(struct.pack("<I", 5)))
+
+
+def layer_of_fives():
+    return b64(zlib.compress(struct.pack("<I", 5) * MOST_CELLS, 9))
+
+
+# Each kind of input whose work could grow faster than its size, at the size
+# limit: (name, maker of {file: contents}, map file, text of the refusal or
+# None where it converts).
+WORST = [
+    ("gzip data of 310 000 empty members",
+     lambda: {"m.tmx": filling(tmx_cells(W, H, ' encoding="base64" compression="gzip"', "{}"),
+                               repeating(b64(gzip_members(b"", 3))))},
+     "m.tmx", "layer 'terrain' holds 0 cells, not 4 x 3"),
+    ("gzip data of one member a cell, 500 x 500",
+     lambda: {"m.tmx": tmx_cells(500, 500, ' encoding="base64" compression="gzip"',
+                                 b64(gzip_members(struct.pack("<I", 6), 500 * 500)))},
+     "m.tmx", None),
+    ("160 000 chunks of one cell",
+     lambda: {"m.tmx": filling(tmx_cells(W, H, ' encoding="csv"', "{}", infinite=1),
+                               lambda k: '<chunk x="%d" y="%d" width="1" height="1">5</chunk>'
+                               % spread(k))},
+     "m.tmx", None),
+    ("120 000 zlib chunks of one cell, JSON",
+     lambda: {"m.json": filling(zlib_chunks("{}"), lambda k: '{"x": %d, "y": %d, "width": 1, '
+                                '"height": 1, "data": "%s"}' % (spread(k) + (ONE_CELL_ZLIB,)),
+                                ",")},
+     "m.json", None),
+    ("chunks of two million cells over each other, all tiles",
+     lambda: {"m.json": chunked([(0, 0, 1024, 1024, layer_of_fives())] * 2)}, "m.json", None),
+    ("a full layer of 1024 x 1024 padded CSV cells on one line",
+     lambda: {"m.tmx": tmx_cells(1024, 1024, ' encoding="csv"', "   100," * MOST_CELLS)},
+     "m.tmx", None),
+    ("a full layer of 700 x 700 XML tiles",
+     lambda: {"m.tmx": tmx_cells(700, 700, "", '<tile gid="100"/>' * 700 * 700)}, "m.tmx",
+     None),
+    ("a full layer of 1024 x 1024 cells, JSON",
+     lambda: {"m.json": sized_json(1024, 1024, [100] * MOST_CELLS)}, "m.json", None),
+    ("the layer in 550 000 nested groups", lambda: {"m.tmx": nested_groups()}, "m.tmx", None),
+    ("2 800 000 nested elements",
+     lambda: {"m.tmx": nested_elements()}, "m.tmx", "malformed XML"),
+    ("360 000 tilesets",
+     lambda: {"m.tmx": filling(tmx(tmx_layer(G1), "{}"), repeating('<tileset firstgid="1"/>'))},
+     "m.tmx", "tilesets, more than the 256 a map may have"),
+    ("2 800 000 tilesets, JSON",
+     lambda: {"m.json": filling(json_map([json_layer(G1)], "TILESETS")
+                                .replace('"TILESETS"', "[{}]"), repeating("{}"), ",")},
+     "m.json", "tilesets, more than the 256 a map may have"),
+    ("256 tilesets sharing the limit", shared_tilesets, "m.tmx", None),
+    ("120 000 tile layers",
+     lambda: {"m.tmx": filling(tmx("{}"), repeating(
+         '<layer width="1" height="1"><data encoding="csv">1</data></layer>'))},
+     "m.tmx", "tile layers and none named 'terrain'"),
+    ("an orientation of four million line ends, JSON",
+     lambda: {"m.json": filling(json_map([json_layer(G1)], orientation="{}"),
+                                repeating("\\n"))},
+     "m.json", "the map is \\n\\n\\n"),
+]
+
 SENTINEL = "an earlier terrain map\n"
 MEMORY = 1 << 30   # address space of a converter run, as `ulimit -v 1048576`
 SECONDS = 5        # what a converter run may take
 
 
-def limit_memory():
-    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
-
-
-def run(map_path, out_path):
+def run(map_path, out_path, seconds=SECONDS, memory=MEMORY):
     return subprocess.run(["/usr/bin/python3", CONVERTER, map_path, out_path],
-                          capture_output=True, text=True, timeout=SECONDS,
-                          preexec_fn=limit_memory)
+                          capture_output=True, text=True, timeout=seconds,
+                          preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
+                                                                (memory, memory)))
+
+
+def write_files(folder, files):
+    """files: name to text, or to a function that makes the file at a path."""
+    for name, contents in files.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if callable(contents):
+            contents(path)
+            continue
+        with open(path, "w", newline="") as f:
+            f.write(contents)
 
 
 class Scratch(unittest.TestCase):
@@ -513,21 +804,13 @@ class Scratch(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir)
 
     def write(self, files):
-        """files: name to text, or to a function that makes the file at a path."""
-        for name, contents in files.items():
-            path = os.path.join(self.dir, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            if callable(contents):
-                contents(path)
-                continue
-            with open(path, "w", newline="") as f:
-                f.write(contents)
+        write_files(self.dir, files)
 
-    def convert(self, map_name, out_dir=None):
+    def convert(self, map_name, out_dir=None, seconds=SECONDS, memory=MEMORY):
         out = os.path.join(out_dir or self.dir, "terrain.txt")
         with open(out, "w") as f:
             f.write(SENTINEL)
-        result = run(os.path.join(self.dir, map_name), out)
+        result = run(os.path.join(self.dir, map_name), out, seconds, memory)
         with open(out) as f:
             return result, f.read()
 
@@ -556,6 +839,7 @@ class ConverterTable(Scratch):
                 self.assertEqual(result.returncode, 1, result.stderr)
                 lines = result.stderr.splitlines()
                 self.assertEqual(len(lines), 1, result.stderr)
+                self.assertTrue(lines[0].isprintable(), lines[0])
                 self.assertIn(os.path.join(self.dir, named_file), lines[0])
                 self.assertIn(message, lines[0])
                 self.assertEqual(result.stdout, "")
@@ -568,16 +852,49 @@ class ConverterTable(Scratch):
     def test_maps_the_game_cannot_hold_are_refused_in_bounded_time_and_memory(self):
         self.assert_refused(HOSTILE)
 
-    def test_levels_at_the_limits_convert(self):
-        # (rows, columns), with one tile in the far corner
-        for rows, columns in ((MOST_SIDE, 1), (MOST_CELLS // MOST_SIDE, MOST_SIDE), (1024, 1024)):
-            with self.subTest(rows=rows, columns=columns):
+    def test_names_and_text_from_a_file_are_printed_escaped(self):
+        self.assert_refused(ESCAPES)
+
+    def test_the_worst_map_of_each_kind_is_converted_or_refused_in_seconds(self):
+        for name, make, map_name, refusal in WORST:
+            with self.subTest(name):
                 self.setUp()
-                self.write({"m.tmx": sized_tmx(columns, rows, zeros_zlib(rows * columns, 6))})
-                result, text = self.convert("m.tmx")
-                self.assertEqual(result.returncode, 0, result.stderr)
-                row = " ".join(["0"] * columns) + "\n"
-                self.assertEqual(text, row * (rows - 1) + row[:-2] + "5\n")
+                self.write(make())
+                result, _ = self.convert(map_name, seconds=WORST_SECONDS)
+                if refusal is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(result.stderr, "")
+                    continue
+                self.assertEqual(result.returncode, 1, result.stderr[:1000])
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr[:1000])
+                self.assertIn(refusal, lines[0])
+
+    def test_a_run_out_of_memory_is_refused_in_one_line(self):
+        # the most deeply nested elements take about 800 MB to parse
+        self.write({"m.tmx": nested_elements()})
+        result, text = self.convert("m.tmx", memory=400 << 20)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), [
+            "level_from_tiled: %s: the map takes more memory than this run may have"
+            % os.path.join(self.dir, "m.tmx")])
+        self.assertEqual(text, SENTINEL)
+
+    def test_levels_at_the_limits_convert(self):
+        # (rows, columns): a finite layer of that size with tile 5 in the far
+        # corner, and an infinite map whose one tile is there
+        for rows, columns in ((MOST_SIDE, 1), (1, MOST_SIDE), (MOST_CELLS // MOST_SIDE, MOST_SIDE),
+                              (1024, 1024)):
+            for kind, name, level in (
+                    ("finite", "m.tmx", sized_tmx(columns, rows, zeros_zlib(rows * columns, 6))),
+                    ("infinite", "m.json", one_tile_infinite(rows - 1, columns - 1, 6))):
+                with self.subTest(kind, rows=rows, columns=columns):
+                    self.setUp()
+                    self.write({name: level})
+                    result, text = self.convert(name)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    row = " ".join(["0"] * columns) + "\n"
+                    self.assertEqual(text, row * (rows - 1) + row[:-2] + "5\n")
 
 
 class ShippedLevel(Scratch):
@@ -624,5 +941,63 @@ class ShippedLevel(Scratch):
                 self.assertEqual(self.converted(out), self.shipped_text())
 
 
+def converter_module():
+    """The converter imported, to count its work."""
+    spec = importlib.util.spec_from_file_location("level_from_tiled", CONVERTER)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class CountingInflater:
+    """A zlib inflater that adds up the bytes it is offered."""
+    offered = 0
+    make = zlib.decompressobj
+
+    def __init__(self, wbits):
+        self.stream = CountingInflater.make(wbits)
+
+    def decompress(self, data, most):
+        CountingInflater.offered += len(data)
+        return self.stream.decompress(data, most)
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
+
+
+class InflateWork(unittest.TestCase):
+    def test_the_inflater_is_offered_each_gzip_member_a_few_times_at_most(self):
+        # Offered all the data left at each member, the inflater would be
+        # given 4 GB for these 400 kB.
+        raw = gzip_members(b"", 20000) + gzip.compress(struct.pack("<12I", *G1))
+        CountingInflater.offered = 0
+        with unittest.mock.patch.object(zlib, "decompressobj", CountingInflater):
+            cells = converter_module().decode_base64("m.tmx", b64(raw), "gzip", "terrain", 12)
+        self.assertEqual(cells, G1)
+        self.assertGreaterEqual(CountingInflater.offered, len(raw))
+        self.assertLess(CountingInflater.offered, 8 * len(raw))
+
+
+def time_worst():
+    """Prints what converting each of WORST takes: seconds and peak memory."""
+    for name, make, map_name, _ in WORST:
+        folder = tempfile.mkdtemp(prefix="level-from-tiled-")
+        try:
+            write_files(folder, make())
+            args = ["/usr/bin/python3", CONVERTER, os.path.join(folder, map_name),
+                    os.path.join(folder, "terrain.txt")]
+            start = time.perf_counter()
+            pid = os.posix_spawn(args[0], args, os.environ, file_actions=[
+                (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)])
+            _, status, usage = os.wait4(pid, 0)
+            print("%6.2f s %5d MiB  %-9s %s" % (time.perf_counter() - start, usage.ru_maxrss >> 10,
+                                                "converted" if status == 0 else "refused", name))
+        finally:
+            shutil.rmtree(folder)
+
+
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    if sys.argv[1:] == ["--time"]:
+        time_worst()
+    else:
+        unittest.main(verbosity=2)

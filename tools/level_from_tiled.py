@@ -15,7 +15,8 @@ with its at most 256 tilesets at most 8 MiB of regular files. OUT gets one
 line per map row of space-separated codes.
 
 On bad input it prints one line naming the file (and the cell, where there is
-one), exits with status 1 and leaves OUT as it was: the map is written to a
+one), with every unprintable character of what it quotes written as a Python
+escape, exits with status 1 and leaves OUT as it was: the map is written to a
 temporary file beside OUT and renamed over it only when complete.
 Python 3 standard library only.
 """
@@ -46,8 +47,8 @@ MAX_CELLS = 1 << 20
 # Infinite maps' chunks may reach past the level's edges, but not much further.
 MAX_CHUNK_CELLS = 2 * MAX_CELLS
 # What the map and its external tilesets may take together: several full-size
-# layers as Tiled writes them, while parsing the worst text of that size stays
-# near a second and 300 MB.
+# layers as Tiled writes them, while parsing the worst text of that size (XML
+# elements nested three bytes each) stays near two seconds and 800 MB.
 MAX_READ_BYTES = 8 << 20
 MAX_TILESETS = 256           # far more than a level uses; each may be a file to read
 FLIP_BITS = 0xF0000000       # horizontal, vertical, diagonal flips and hex rotation
@@ -181,17 +182,19 @@ def external_tileset(path, data, firstgid):
     return xml_tileset(path, root, firstgid)
 
 
-def tilesets_of(path, entries, budget):
-    """entries: (firstgid text, external source or None, embedded reader);
+def tilesets_of(path, items, embedded, budget):
+    """items: the map's tileset elements or objects, counted before any is read;
+    embedded(path, item, firstgid): the record of one written in the map;
     budget: the bytes the external files may take together."""
-    if len(entries) > MAX_TILESETS:
+    if len(items) > MAX_TILESETS:
         raise LevelError(path, "the map has %d tilesets, more than the %d a map may have"
-                         % (len(entries), MAX_TILESETS))
+                         % (len(items), MAX_TILESETS))
     out = []
-    for firstgid, source, embedded in entries:
-        gid = number(path, firstgid, "a tileset's firstgid")
+    for item in items:
+        gid = number(path, item.get("firstgid"), "a tileset's firstgid")
+        source = item.get("source")
         if not source:
-            out.append(embedded(gid))
+            out.append(embedded(path, item, gid))
             continue
         file = os.path.join(os.path.dirname(path), source)
         data = read_file(file, "tileset", budget)
@@ -211,19 +214,32 @@ def too_many(path, layer, what, count):
 
 def inflate(path, raw, compression, layer, count):
     """raw decompressed, refused as soon as it holds more than count cells."""
-    most, out = 4 * count, b""
+    most, out, at, view = 4 * count, bytearray(), 0, memoryview(raw)
+    # zlib data is one stream; gzip data may hold several members, padded with
+    # zeros at the end
+    end = len(raw.rstrip(b"\0")) if compression == "gzip" else 0
     wbits = zlib.MAX_WBITS | (16 if compression == "gzip" else 0)
     while True:
-        stream = zlib.decompressobj(wbits)
-        out += stream.decompress(raw, most - len(out) + 1)
+        at = inflate_stream(zlib.decompressobj(wbits), view, at, out, most + 1)
         if len(out) > most:
             raise too_many(path, layer, "%s data" % compression, count)
-        if not stream.eof:
+        if at >= end:
+            return bytes(out)
+
+
+def inflate_stream(stream, raw, at, out, most):
+    """Inflates the stream that starts at raw[at] onto out until it ends or out
+    holds most bytes, and returns where it ended. Fed in pieces that double, so
+    the input copied past a stream's end is never more than the stream itself."""
+    piece = 64
+    while not stream.eof and len(out) < most:
+        if at >= len(raw):
             raise zlib.error("the data ends early")
-        raw = stream.unused_data
-        # gzip data may hold several members, padded with zeros at the end
-        if compression == "zlib" or not raw.strip(b"\0"):
-            return out
+        fed = raw[at:at + piece]
+        out += stream.decompress(fed, most - len(out))
+        at += len(fed) - len(stream.unused_data)
+        piece *= 2
+    return at
 
 
 def decode_base64(path, text, compression, layer, count):
@@ -339,9 +355,7 @@ def read_tmx(path, data):
     root = parse_xml(path, data)
     if root.tag != "map":
         raise LevelError(path, "not a Tiled map (the root element is <%s>)" % root.tag)
-    tilesets = tilesets_of(path, [(t.get("firstgid"), t.get("source"),
-                                   lambda gid, t=t: xml_tileset(path, t, gid))
-                                  for t in root.findall("tileset")],
+    tilesets = tilesets_of(path, root.findall("tileset"), xml_tileset,
                            MAX_READ_BYTES - len(data))
     layers = []
     # Groups nest to any depth: a stack of the elements still to visit, in order.
@@ -366,11 +380,8 @@ def read_json_map(path, data):
     doc = parse_json(path, data)
     if doc.get("type", "map") != "map" or "layers" not in doc:
         raise LevelError(path, "not a Tiled map")
-    entries = []
-    for t in doc.get("tilesets", []):
-        entries.append((t.get("firstgid"), t.get("source"),
-                        lambda gid, t=t: json_tileset(path, t, gid)))
-    tilesets = tilesets_of(path, entries, MAX_READ_BYTES - len(data))
+    tilesets = tilesets_of(path, doc.get("tilesets", []), json_tileset,
+                           MAX_READ_BYTES - len(data))
     layers = []
     # Groups nest to any depth: a stack of the items still to visit, in order.
     pending = list(reversed(doc["layers"]))
@@ -518,24 +529,46 @@ def write_atomically(out, rows):
         raise
 
 
+def escaped(text):
+    """text with each unprintable character written as its Python escape."""
+    if text.isprintable():
+        return text
+    return "".join(c if c.isprintable() else repr(c)[1:-1] for c in text)
+
+
+def refuse(text):
+    """Prints a refusal as one line: names and text from a file may hold line
+    ends and terminal controls, which are escaped. Returns the exit status."""
+    print("level_from_tiled: %s" % escaped(text), file=sys.stderr)
+    return 1
+
+
+def converted(path):
+    """(the level's rows, None), or (None, why the map is refused)."""
+    try:
+        return convert(path), None
+    except MemoryError:
+        pass  # first and doing nothing: handling it must not need memory
+    except LevelError as e:
+        return None, str(e)
+    except (AttributeError, KeyError, TypeError, ValueError) as e:
+        # a document of the right syntax but not of Tiled's shape
+        return None, "%s: malformed map: %s" % (path, e)
+    # out of the handler, what the conversion held is free again
+    return None, "%s: the map takes more memory than this run may have" % path
+
+
 def main(argv):
     if len(argv) != 3:
         print("usage: %s MAP OUT" % os.path.basename(argv[0]), file=sys.stderr)
         return 2
-    try:
-        rows = convert(argv[1])
-    except LevelError as e:
-        print("level_from_tiled: %s" % e, file=sys.stderr)
-        return 1
-    except (AttributeError, KeyError, TypeError, ValueError) as e:
-        # a document of the right syntax but not of Tiled's shape
-        print("level_from_tiled: %s: malformed map: %s" % (argv[1], e), file=sys.stderr)
-        return 1
+    rows, refusal = converted(argv[1])
+    if refusal:
+        return refuse(refusal)
     try:
         write_atomically(argv[2], rows)
     except OSError as e:
-        print("level_from_tiled: %s: cannot write: %s" % (argv[2], e.strerror), file=sys.stderr)
-        return 1
+        return refuse("%s: cannot write: %s" % (argv[2], e.strerror))
     return 0
 
 

@@ -51,8 +51,8 @@ public:
     // run may hold a few more.
     template <class Visit>
     void forEachRun(Span x, Span y, Visit visit) const {
-        const Range rows = rowsMeeting(y);
-        for (std::size_t r = rows.first; r < rows.last; ++r) {
+        const Range meeting = rowsMeeting(y);
+        for (std::size_t r = meeting.first; r < meeting.last; ++r) {
             const Range run = runInRow(r, x);
             if (run.first < run.last) visit(run.first, run.last);
         }

@@ -30,6 +30,7 @@ void runFrame(Game& game, float deltaTime, const std::function<void()>& pace = [
 // asked to close.
 void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll = glfwPollEvents);
 
-// Releases the panel's OpenGL 3 and GLFW backends, the panel, the window and
-// GLFW, in that order; the Game itself is left for the caller to delete.
+// Releases the panel's OpenGL 3 and GLFW backends, the panel (saving its
+// layout first), the window and GLFW, in that order; the Game itself is left
+// for the caller to delete.
 void shutDown(Game& game);

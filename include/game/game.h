@@ -17,6 +17,7 @@
 #include "background.h"
 #include "enemy.h"
 #include "game/keyboard.h"
+#include "game/layoutFile.h"
 #include "game/panelFit.h"
 #include "game/screen.h"
 #include "game/windowMode.h"
@@ -43,6 +44,8 @@ public:
     WindowMode windowMode;
     Keyboard keyboard;
     PanelFit panelFit;
+    // "imgui.ini" in the working folder, which the launcher keeps per player.
+    LayoutFile layoutFile;
 
     Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name);
     ~Game();

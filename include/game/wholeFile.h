@@ -13,6 +13,6 @@ bool readWholeFile(const std::string& path, std::string& contents, int& error);
 // Replaces the file at path (made if missing, with the permissions the old
 // one had, else the umask's) by contents, or leaves it untouched and returns
 // false with the system's error number in error; no scratch file is left either
-// way. A file the process may not write to stays as it is, as an in-place
-// rewrite would leave it.
+// way, unless the process is killed midway. As with any rename, the folder's
+// permissions decide, not the old file's.
 bool replaceWholeFile(const std::string& path, const std::string& contents, int& error);

@@ -12,6 +12,7 @@
 
 #include "game/gamepad.h"
 #include "game/simulation.h"
+#include "game/stopSignals.h"
 #include "logic/resourceManager.h"
 
 namespace {
@@ -172,7 +173,7 @@ void Game::fitPanel() {
 void Game::handleEvents(float dt) {
     if (keyboard.takeSwitchRequest()) windowMode.toggle(window);
     const KeyState keys = withPads(keyboard.read(window), connectedPads());
-    if (keys.escape) glfwSetWindowShouldClose(window, 1);
+    if (keys.escape || stopSignal() != 0) glfwSetWindowShouldClose(window, 1);
     simulateFrame(keys, dt, player, enemy, *world);
 }
 

@@ -78,7 +78,6 @@ bool readWholeFile(const std::string& path, std::string& contents, int& error) {
 }
 
 bool replaceWholeFile(const std::string& path, const std::string& contents, int& error) {
-    if (access(path.c_str(), W_OK) != 0 && errno != ENOENT) return failed(error);
     const mode_t mode = modeFor(path);
     const std::string pattern = path + ".XXXXXX";
     std::vector<char> scratch(pattern.c_str(), pattern.c_str() + pattern.size() + 1);

@@ -8,6 +8,7 @@
 // the reason in one line on standard output, and the game carries on.
 
 #include <string>
+#include <utility>
 
 class LayoutFile {
 public:

@@ -37,7 +37,8 @@ void LayoutFile::loadOnce() {
         if (error != ENOENT) tell("Could not read", path, error);
         return;
     }
-    // The library reads past the end of empty data, and there is nothing in it.
+    // Not the library's own reader, which runs past the end of an empty file;
+    // and an empty one holds nothing.
     if (!contents.empty()) ImGui::LoadIniSettingsFromMemory(contents.data(), contents.size());
 }
 

@@ -42,7 +42,7 @@ Game& theGame() {
     static Game* game = [] {
         Game* made = new Game(W, H, "Game");
         if (!made->ok()) return made;
-        ImGui::GetIO().IniFilename = nullptr;  // keep the run folder's layout file untouched
+        made->layoutFile.path.clear();  // keep the run folder's layout file untouched
         testing::internal::CaptureStdout();  // the clouds' tile-sheet lines
         made->init();
         testing::internal::GetCapturedStdout();

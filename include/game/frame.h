@@ -27,9 +27,10 @@ void runFrame(Game& game, float deltaTime, const std::function<void()>& pace = [
 
 // The game's frame loop: runFrame, paced by pacer, with the frame time since
 // the last pass (the first one's since GLFW started), until the window is
-// asked to close.
+// asked to close (by Escape, the window's close button or a stop signal).
 void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll = glfwPollEvents);
 
-// Releases the panel's OpenGL 3 and GLFW backends, the panel, the window and
-// GLFW, in that order; the Game itself is left for the caller to delete.
+// Releases the panel's OpenGL 3 and GLFW backends, the panel (saving its
+// layout first), the window and GLFW, in that order; the Game itself is left
+// for the caller to delete.
 void shutDown(Game& game);

@@ -50,6 +50,7 @@ void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll) {
 void shutDown(Game& game) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
+    game.layoutFile.save();  // where the panel library would save it
     ImGui::DestroyContext();
     glfwDestroyWindow(game.getWindow());
     glfwTerminate();

@@ -80,12 +80,14 @@ public:
     // Draws every cloud in creation order; later ones cover earlier ones.
     void drawBackground(SpriteRenderer& renderer, float dt);
 
-    // The game's sky: drifts every cloud by dt, then draws, in creation order,
-    // every copy of each cloud (one whole number of periods away) that shows
-    // in the view and that the terrain does not hide wholly: the same pixels
-    // as drawing every copy of every cloud, once the terrain is drawn over.
-    // Copies that share a sheet, as the backdrop's own clouds all do, go in
-    // one draw call, placed in world units; "model" is left the identity.
+    // The game's sky: drifts every cloud by dt from its x less whole periods
+    // (so |pos.x| stays below skyPeriod plus one drift), then draws, in
+    // creation order, every copy of each cloud (one whole number of periods
+    // away) that shows in the view and that the terrain does not hide wholly:
+    // the same pixels as drawing every copy of every cloud, once the terrain
+    // is drawn over. Copies that share a sheet, as the backdrop's own clouds
+    // all do, go in one draw call, placed in world units; "model" is left the
+    // identity.
     void drawBackground(SpriteRenderer& renderer, float dt, const SkyView& view);
 
     // Calls visit(cloud, x), in creation order, for the left edge x of each

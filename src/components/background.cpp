@@ -85,7 +85,12 @@ void Background::drawBackground(SpriteRenderer& renderer, float dt) {
 }
 
 void Background::drawBackground(SpriteRenderer& /*renderer*/, float dt, const SkyView& view) {
-    for (Cloud* c : clouds) c->drift(dt);
+    for (Cloud* c : clouds) {
+        // Whole periods show the same sky; dropping them keeps each drift as
+        // fine as in the first minute (a larger x rounds it coarser, then to 0).
+        c->pos.x = std::fmod(c->pos.x, skyPeriod);
+        c->drift(dt);
+    }
     vertices.clear();
     sheets.clear();
     forEachShownCopy(view, [this](const Cloud& c, float x) {

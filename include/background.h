@@ -80,8 +80,8 @@ public:
     // Draws every cloud in creation order; later ones cover earlier ones.
     void drawBackground(SpriteRenderer& renderer, float dt);
 
-    // The game's sky: drifts every cloud by dt from its x less whole periods
-    // (so |pos.x| stays below skyPeriod plus one drift), then draws, in
+    // The game's sky: drifts every cloud by dt from withinScatter(pos.x), so
+    // pos.x stays within (-500, 3500] plus one drift, then draws, in
     // creation order, every copy of each cloud (one whole number of periods
     // away) that shows in the view and that the terrain does not hide wholly:
     // the same pixels as drawing every copy of every cloud, once the terrain
@@ -107,6 +107,13 @@ public:
             }
         }
     }
+
+    // x less the whole periods that put it within the span the scatter places
+    // left edges in, (-500, 3500]: the same sky, and sums there round as
+    // finely as at the start, however long the sky has drifted (at x of
+    // millions a drift rounds coarser, then to nothing). Exact for every x
+    // that lies beyond the span's right end.
+    static float withinScatter(float x);
 
 private:
     QuadBatch shownCopies;           // this frame's copies, in drawing order

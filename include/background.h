@@ -112,7 +112,7 @@ public:
     // left edges in, (-500, 3500]: the same sky, and sums there round as
     // finely as at the start, however long the sky has drifted (at x of
     // millions a drift rounds coarser, then to nothing). Exact for every x
-    // that lies beyond the span's right end.
+    // above -500, which is every x a cloud drifting right can reach.
     static float withinScatter(float x);
 
 private:

@@ -39,11 +39,10 @@ struct Strip {
 
 // Takes the strip, runs the clock (never reset, so a new strip starts where
 // the clock points) and shows the frame, mirrored when facing left. cycle is
-// a whole multiple of every strip's length: the clock drops whole cycles
-// before each step, which leaves the frame as it is and keeps its steps as
-// fine as in the first minute however long the game runs (a larger clock
-// would round them coarser until it froze). So animTime stays below cycle
-// plus one step, whatever it held.
+// a multiple of every strip's length, so dropping whole cycles from the clock
+// before each step leaves the frame as it is, and keeps the step as fine as
+// in the first minute however long the game runs (a larger clock rounds it
+// coarser until it freezes): animTime stays below cycle plus one step.
 template <class Character>
 void showFrame(Character& c, Strip strip, int cycle, float dt) {
     c.numTiles = strip.numTiles;

@@ -143,7 +143,7 @@ TEST(FrameTimeTest, ClockGapCappedAtATenthWithTheSurplusDropped) {
         {2.5, 0.1f},  // a stall
         {2.515625, 0.015625f},  // counted from the stalled reading: the surplus is gone
     };
-    float oldTime = 0.0f;
+    double oldTime = 0.0;
     for (const Reading& r : readings) {
         SCOPED_TRACE("clock at " + std::to_string(r.clock));
         glfwSetTime(r.clock);

@@ -7,9 +7,11 @@
 #include "game/game.h"
 #include "game/pacer.h"
 
-// Seconds since the last reading, capped so a stall slows the game instead of
-// making it jump; the surplus is dropped.
-float frameTime(float& oldTime);
+// Seconds from the last reading, oldTime, to the clock's reading now, capped
+// so a stall slows the game instead of making it jump; the surplus is
+// dropped. Readings are subtracted in double, so a step after weeks of play
+// is as fine as one in the first minute.
+float frameTime(double& oldTime, double now = glfwGetTime());
 
 // Sets the sky colour and clears the colour buffer to it.
 void clearToSky();

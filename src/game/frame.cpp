@@ -6,11 +6,10 @@
 
 #include "game/simulation.h"
 
-float frameTime(float& oldTime) {
-    float newTime = float(glfwGetTime());
-    float deltaTime = newTime - oldTime;
+float frameTime(double& oldTime, double now) {
+    float deltaTime = float(now - oldTime);
     if (deltaTime > kFrameTimeCap) deltaTime = kFrameTimeCap;
-    oldTime = newTime;
+    oldTime = now;
     return deltaTime;
 }
 
@@ -42,7 +41,7 @@ void runFrame(Game& game, float deltaTime, const std::function<void()>& pace,
 }
 
 void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll) {
-    float oldTime = 0.0f;
+    double oldTime = 0.0;
     while (!glfwWindowShouldClose(game.getWindow()))
         runFrame(game, frameTime(oldTime), [&pacer] { pacer.pace(); }, poll);
 }

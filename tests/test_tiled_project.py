@@ -9,7 +9,8 @@ file the converter writes for it, put in place by a rename so the game never
 reads half a file; a refused map gives one line of output and leaves the
 level as it was. The second drives the real Tiled under the X display: the
 project opened from its menu, the map cleared, the key pressed, and the
-level is the cleared map's, which Tiled saved first.
+level is the cleared map's, which Tiled saved first; then a refused map's
+line turns Tiled's error count red, the level as it was.
 
 Run with /usr/bin/python3 under an X display (scripts/with-display.sh);
 ctest runs it.
@@ -91,7 +92,7 @@ def level_command(project_path):
 def split_command(line):
     """Qt's QProcess::splitCommand: words split at spaces outside double
     quotes; a quote toggles quoting, three in a row are one literal quote."""
-    words, word, quotes, quoted, any_char = [], "", 0, False, False
+    words, word, quotes, quoted = [], "", 0, False
     for ch in line:
         if ch == '"':
             quotes += 1
@@ -113,8 +114,8 @@ def split_command(line):
 
 
 def replaced(text, map_file, project_file, quote):
-    """text with Tiled's variables replaced, their values in double quotes
-    in the command line, as they are in its working directory."""
+    """text with Tiled's variables replaced by their values: in double
+    quotes (quote) in the command line, bare in the working directory."""
     values = {"%mapfile": map_file, "%mappath": os.path.dirname(map_file),
               "%projectpath": os.path.dirname(project_file), "%layername": LAYER}
     for name, value in values.items():
@@ -125,12 +126,14 @@ def replaced(text, map_file, project_file, quote):
 def run_as_tiled(command, map_file, project_file):
     """Runs command as Tiled 1.8 does for map_file as the current map: its
     standard output and error, which Tiled shows in its console, as one text."""
+    # the executable quoted too, as Tiled's console shows the line it runs
     line = replaced('"%s" %s' % (command["command"], command["arguments"]), map_file,
                     project_file, quote=True)
     folder = replaced(command["workingDirectory"], map_file, project_file, quote=False)
-    return subprocess.run(split_command(line), cwd=folder, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                          timeout=30)
+    # an empty working directory leaves Tiled's own
+    return subprocess.run(split_command(line), cwd=folder.strip() or None,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, timeout=30)
 
 
 class Scratch(unittest.TestCase):
@@ -175,7 +178,10 @@ class ProjectCommand(Scratch):
             "level_from_tiled: %s: row 0, column 1: a flipped or rotated tile; the game "
             "shows tiles only as drawn" % self.map])
         self.assertEqual(read(self.level), old)
-        self.assertEqual(os.stat(self.level).st_ino, before.st_ino, "the level was replaced")
+        # the game reloads the level when it is written or replaced
+        after = os.stat(self.level)
+        self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns),
+                         "the level was written")
 
 
 def xdotool(*args):
@@ -253,23 +259,46 @@ class TiledRunsTheCommand(Scratch):
         wait_for("%r in the title" % title, lambda: title in xdotool("getwindowname", main)[0])
         xdotool("windowfocus", "--sync", main)
 
+    def red_in_status_bar(self, main):
+        """The strongly red pixels at the left of main's status bar, where
+        Tiled's error count turns red once its console shows an error."""
+        shot = os.path.join(self.dir, "tiled.png")
+        subprocess.run(["import", "-window", main, shot], check=True, timeout=30)
+        count = subprocess.run(
+            ["convert", shot, "-gravity", "SouthWest", "-crop", "250x40+0+0", "+repage",
+             "-fx", "r>0.7&&g<0.35&&b<0.35", "-format", "%[fx:int(mean*w*h+.5)]", "info:"],
+            capture_output=True, text=True, check=True, timeout=30).stdout
+        return int(count)
+
     def test_save_and_press_the_key_makes_the_level(self):
         shipped = read(self.level)
         before = os.stat(self.level).st_ino
+        refused = os.path.join(self.folder, "refused.tmx")
+        write(refused, small_map(flip=True))
         main = self.start_tiled()
-        # opening a project closes the maps open before it, so the map comes second
+        # opening a project closes the maps open before it, so the maps come after
         self.in_file_dialog(main, ["alt+p", "Return"], "Open Project", self.project,
                             "(%s)" % PROJECT_NAME)
         self.in_file_dialog(main, ["ctrl+o"], "Open File", self.map,
                             "terrain.tmx (%s)" % PROJECT_NAME)
         # Select All and Delete clear the map, which is then only in Tiled
         xdotool("key", "ctrl+a", "Delete", KEY)
-        wait_for("new level", lambda: os.stat(self.level).st_ino != before)
+        wait_for("level renamed over", lambda: os.stat(self.level).st_ino != before)
         cleared = "".join(" ".join("0" for _ in row.split()) + "\n"
                           for row in shipped.splitlines())
         self.assertEqual(read(self.level), cleared)
         self.assertEqual(converted(self.map, self.dir), cleared, "the map was not saved")
 
+        self.in_file_dialog(main, ["ctrl+o"], "Open File", refused,
+                            "refused.tmx (%s)" % PROJECT_NAME)
+        made = os.stat(self.level)
+        self.assertEqual(self.red_in_status_bar(main), 0, "an error before the refusal")
+        xdotool("key", KEY)
+        wait_for("refusal in Tiled's console", lambda: self.red_in_status_bar(main) > 0)
+        after = os.stat(self.level)
+        self.assertEqual((after.st_ino, after.st_mtime_ns), (made.st_ino, made.st_mtime_ns),
+                         "the refused map touched the level")
+        self.assertEqual(read(self.level), cleared)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

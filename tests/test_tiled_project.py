@@ -270,7 +270,7 @@ class TiledRunsTheCommand(Scratch):
             capture_output=True, text=True, check=True, timeout=30).stdout
         return int(count)
 
-    def test_save_and_press_the_key_makes_the_level(self):
+    def test_save_and_the_key_make_the_level_and_a_refusal_leaves_it(self):
         shipped = read(self.level)
         before = os.stat(self.level).st_ino
         refused = os.path.join(self.folder, "refused.tmx")
@@ -299,6 +299,7 @@ class TiledRunsTheCommand(Scratch):
         self.assertEqual((after.st_ino, after.st_mtime_ns), (made.st_ino, made.st_mtime_ns),
                          "the refused map touched the level")
         self.assertEqual(read(self.level), cleared)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -45,8 +45,20 @@ chmod +x "$program/quarrydelve"
 touch "$work/not-a-folder"
 usr_probe=/usr/share/quarrydelve-launcher-test.$$
 
+# The data files the game's sources open, below the data folder (they name
+# them from the run folder or the folder above it).
+opened_files() {
+  grep -rhoE '"(\.\./)?(shaders|art|terrainFile)/[^"]+"' "$SOURCES" | tr -d '"' | sed 's|^\.\./||' | sort -u
+}
+installed_files() { (cd "$data" && find . -type f | sed 's|^\./||' | sort); }
+[ -n "$(opened_files)" ] || fail "no data file found in the sources"
+[ "$(opened_files)" = "$(installed_files)" ] ||
+  fail "the installed data is not what the game opens: $(diff <(opened_files) <(installed_files) | grep '^[<>]' | tr '\n' ' ')"
+note "the installed data is every file the game's sources open, and no other"
+
 # Runs the launcher from $work/start with the environment "$@" (NAME=value,
-# or -u NAME) on top of a clean one; output in $work/stdout and $work/stderr.
+# or -u NAME, then maybe a command to run it through) on top of a clean one;
+# output in $work/stdout and $work/stderr.
 launch() {
   cd "$work/start" && exec env -u XDG_STATE_HOME -u TMPDIR HOME="$home" PATH=/usr/bin:/bin env "$@" \
     "$GAME" >"$work/stdout" 2>"$work/stderr"
@@ -151,13 +163,46 @@ else
   note "no mount namespaces here: the read-only /tmp case is not run"
 fi
 
+# As root every file reads: the unreadable case runs the launcher as nobody.
+as_player=()
+[ "$(id -u)" -ne 0 ] || { as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups); chmod o+x "$work"; }
+
+# Puts a $1 (missing, empty, unreadable, folder) in the place of data file $2,
+# the file itself kept beside it, at $2.away.
+break_data() {
+  mv "$2" "$2.away"
+  case $1 in
+    empty) : >"$2" ;;
+    unreadable) cp "$2.away" "$2"; chmod 000 "$2" ;;
+    folder) mkdir "$2" ;;
+  esac
+}
+
+# Each data file the game opens, missing, empty, unreadable or a folder: the
+# launcher refuses in one line naming it, starts no game and makes no folder.
+for file in $(installed_files); do
+  for kind in missing empty unreadable folder; do
+    break_data "$kind" "$data/$file"
+    if [ "$kind" = unreadable ]; then through=("${as_player[@]}"); else through=(); fi
+    run_launcher HOME="$work/fresh" TMPDIR="$work/tmp" "${through[@]}"
+    rm -rf "${data:?}/$file"
+    mv "$data/$file.away" "$data/$file"
+    [ "$status" -eq 1 ] || fail "$file $kind: status $status, not 1"
+    [ ! -s "$work/stdout" ] || fail "$file $kind: the game was started"
+    [ "$(cat "$work/stderr")" = "quarrydelve: the game's data file $data/$file is missing, empty or unreadable; not started" ] ||
+      fail "$file $kind: not the one line naming it: $(cat "$work/stderr")"
+    [ ! -e "$work/fresh" ] && [ -z "$(ls -A "$work/tmp")" ] || fail "$file $kind: made a folder to play in"
+  done
+done
+note "each data file the game opens, missing, empty, unreadable or a folder, stops it with one line naming it"
+
 # True while process $1 runs (an ended child not yet waited for does not).
 running() { [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //; s/ .*//' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
 # Signal $1 sent to the launcher while the game runs from a $2 (state or
-# scratch), with the environment "${@:3}": the game gets it once, exits on it, and within 2 s the launcher
-# and the game have ended, the launcher with the game's status, and the
-# scratch folder, when the game ran from one, is gone.
+# scratch) folder, with the environment "${@:3}": the game gets it once and
+# exits on it; within 2 s the launcher and the game have ended, the launcher
+# with the game's status, and the scratch folder, if any, is gone.
 signal_reaches_game() {
   local signal=$1 mode=$2 name="$1 from a $2 folder" launcher deadline pid where
   shift 2

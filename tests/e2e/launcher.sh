@@ -217,8 +217,7 @@ signal_reaches_game() {
   done
   read -r pid where <"$work/signals.ready"
   kill -s "$signal" "$launcher"
-  deadline=$((SECONDS + 2))
-  while running "$launcher" && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+  for _ in $(seq 40); do running "$launcher" && sleep 0.05; done
   running "$launcher" && { kill -KILL "$launcher" "$pid"; fail "$name: the launcher still ran 2 s after it"; }
   status=0
   wait "$launcher" || status=$?

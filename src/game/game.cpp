@@ -11,7 +11,9 @@
 #include <imgui.h>
 
 #include "game/gamepad.h"
+#include "game/monitorChanges.h"
 #include "game/simulation.h"
+#include "game/windowIcon.h"
 #include "logic/resourceManager.h"
 
 namespace {
@@ -60,6 +62,8 @@ Game::Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name)
     if (openWindow(name) && loadGL()) {
         startPanel();
         keyboard.watch(window);
+        // After the panel's backend, whose monitor callback passes nothing on.
+        watchMonitorChanges(window);
     }
 }
 
@@ -76,7 +80,7 @@ bool Game::openWindow(const char* name) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    window = openFullScreenWindow(name);
+    window = windowMode.open(name);
     if (window == nullptr) {
         glfwTerminate();
         startFailed("Failed to create GLFW window");
@@ -84,6 +88,7 @@ bool Game::openWindow(const char* name) {
     }
     glfwMakeContextCurrent(window);
     glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);
+    setWindowIcon(window);
     return true;
 }
 
@@ -166,6 +171,7 @@ void Game::fitPanel() {
 }
 
 void Game::handleEvents(float dt) {
+    windowMode.keepOnAMonitor(window);
     if (keyboard.takeSwitchRequest()) windowMode.toggle(window);
     const KeyState keys = withPads(keyboard.read(window), connectedPads());
     if (keys.escape) glfwSetWindowShouldClose(window, 1);

@@ -19,3 +19,6 @@ void noteMonitorChange();
 
 // The changes counted so far.
 unsigned long monitorChanges();
+
+// How many of them were monitors gone.
+unsigned long monitorsGone();

@@ -30,8 +30,9 @@ public:
     void keepOnAMonitor(GLFWwindow* window);
 
 private:
-    bool fullScreen = false;       // what the game last made the window
-    unsigned long changesSeen = 0;  // monitorChanges() at the last keepOnAMonitor
+    bool fullScreen = false;        // whether it was at the last switch or check
+    unsigned long changesSeen = 0;  // monitorChanges() at the last check
+    unsigned long goneSeen = 0;     // monitorsGone() at the last check
     int width = 1280, height = 720;
 
     // Full screen on monitor at its current mode; false, nothing done, when it reports none.

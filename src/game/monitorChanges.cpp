@@ -3,12 +3,14 @@
 namespace {
 
 unsigned long changes = 0;
+unsigned long gone = 0;
 GLFWmonitorfun earlierMonitorCallback = nullptr;
 
 void onMoveOrResize(GLFWwindow* /*window*/, int /*a*/, int /*b*/) { ++changes; }
 
 void onMonitor(GLFWmonitor* monitor, int event) {
     ++changes;
+    if (event == GLFW_DISCONNECTED) ++gone;
     if (earlierMonitorCallback != nullptr) earlierMonitorCallback(monitor, event);
 }
 
@@ -26,3 +28,5 @@ void watchMonitorChanges(GLFWwindow* window) {
 void noteMonitorChange() { ++changes; }
 
 unsigned long monitorChanges() { return changes; }
+
+unsigned long monitorsGone() { return gone; }

@@ -39,8 +39,11 @@ void WindowMode::toggle(GLFWwindow* window) {
 void WindowMode::keepOnAMonitor(GLFWwindow* window) {
     if (changesSeen == monitorChanges()) return;
     changesSeen = monitorChanges();
-    // GLFW has already made a window of the one whose monitor went away.
-    const bool dropped = fullScreen && glfwGetWindowMonitor(window) == nullptr;
+    // GLFW makes a window of one whose monitor goes away.
+    const bool dropped =
+        fullScreen && goneSeen != monitorsGone() && glfwGetWindowMonitor(window) == nullptr;
+    goneSeen = monitorsGone();
+    fullScreen = glfwGetWindowMonitor(window) != nullptr;
     if (!dropped && monitorUnder(window) != nullptr) return;
     GLFWmonitor* primary = glfwGetPrimaryMonitor();
     if (primary == nullptr) return;  // none left: the window stays where it is

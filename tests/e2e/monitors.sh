@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Plays the real game on two real RandR monitors of an Xorg server with the
-# dummy driver: a 1920 x 1080 primary at 60 Hz and a 1280 x 720 monitor at
-# 120 Hz to its right, with a desktop work area that keeps a 48-pixel bar
-# across the top, as a panel would. The game starts full screen on the
-# primary; F11 makes a window centred in the primary's work area; moved
-# mostly onto the second monitor it is paced at 120 frames a second, and F11
-# fills that monitor, at its own mode; F11 again makes a window centred in
-# its work area, shrunk to fit. Switched off while the game fills it or its
-# window is on it, the game goes on on the primary (full screen if it was),
-# with the level, the explorer and the tuned values as they were; plugged in
-# again, it moves nothing. The paced rate is counted from the times of the
-# game's buffer swaps. Needs root for Xorg; skips (77) when Xorg cannot start.
+# dummy driver: a 1920 x 1080 primary at 60 Hz and a 1024 x 576 monitor at
+# 120 Hz to its right (fewer pixels a second than the primary, so a machine
+# that draws the one draws the other), with a desktop work area that keeps a
+# 48-pixel bar across the top, as a panel would. The game starts full screen
+# on the primary; F11 makes a window centred in the primary's work area;
+# moved mostly onto the second monitor it is paced at 120 frames a second,
+# and F11 fills that monitor, at its own mode; F11 again makes a window
+# centred in its work area, shrunk to fit. Switched off while the game fills
+# it or its window is on it, the game goes on on the primary (full screen if
+# it was), with the level, the explorer and the tuned values as they were;
+# plugged in again, it moves nothing. The paced rate is counted from the
+# times of the game's buffer swaps. Needs root for Xorg; skips (77) when Xorg
+# cannot start.
 set -euo pipefail
 GAME=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 
 readonly PRIMARY=DUMMY0 SECOND=DUMMY1
+readonly SECOND_W=1024 SECOND_H=576
 readonly BAR=48  # the work area's top bar, across both monitors
 # Frames a second, counted over the last second: paced to 60 Hz it is 40 to
 # 66, to 120 Hz 80 to 132 (a busy machine may not draw all 120 in llvmpipe).
@@ -85,17 +88,17 @@ add_mode() {
     "$htotal" "$height" $((height + 3)) $((height + 8)) "$vtotal" +hsync +vsync
 }
 
-plug_in_second() { xrandr --output "$SECOND" --mode 1280x720_120 --right-of "$PRIMARY"; }
+plug_in_second() { xrandr --output "$SECOND" --mode "${SECOND_W}x${SECOND_H}_120" --right-of "$PRIMARY"; }
 
 # The two monitors, and a desktop's work area (work_area.c).
 set_up_monitors() {
   add_mode 1920 1080 60
-  add_mode 1280 720 120
+  add_mode "$SECOND_W" "$SECOND_H" 120
   xrandr --addmode "$PRIMARY" 1920x1080_60
-  xrandr --addmode "$SECOND" 1280x720_120
+  xrandr --addmode "$SECOND" "${SECOND_W}x${SECOND_H}_120"
   xrandr --output "$PRIMARY" --mode 1920x1080_60 --primary
   plug_in_second
-  "$work/work_area" 0 "$BAR" 3200 $((1080 - BAR))
+  "$work/work_area" 0 "$BAR" $((1920 + SECOND_W)) $((1080 - BAR))
 }
 
 # "x y width height full|window" of the game's window.
@@ -188,27 +191,29 @@ sleep 1
 keep_scene start
 [ "$(cat "$work/start-edge")" -lt 800 ] || fail "the explorer did not walk: the cliff is at $(cat "$work/start-edge")"
 
-# Windows are centred in the work area: below the bar, and on the second
-# monitor 720 - 48 rows tall.
+# Windows are centred in the work area, below the bar: the first one 1280 x
+# 720, shrunk on the second monitor to its work area, and kept so.
 readonly ON_PRIMARY="320 $((BAR + (1080 - BAR - 720) / 2)) 1280 720 window"
-readonly SHRUNK=$((720 - BAR))
+readonly FILLS_SECOND="1920 0 $SECOND_W $SECOND_H full"
+readonly SHRUNK="$SECOND_W $((SECOND_H - BAR))"
+readonly KEPT_ON_PRIMARY="$(((1920 - SECOND_W) / 2)) $((BAR + (1080 - BAR - (SECOND_H - BAR)) / 2)) $SHRUNK window"
 press F11
 wait_for_geometry "$ON_PRIMARY" "F11 from full screen"
 expect_rate $SLOW "a window on the primary"
 
-# Most of it (1060 of 1280 columns) on the second monitor.
+# Its corner on the primary, the larger part (more pixels) on the second monitor.
 xdotool windowmove "$window" 1700 300
 wait_for_geometry "1700 300 1280 720 window" "moved"
 expect_rate $FAST "a window mostly on the 120 Hz monitor"
 press F11
-wait_for_geometry "1920 0 1280 720 full" "F11 with the window mostly on the second monitor"
+wait_for_geometry "$FILLS_SECOND" "F11 with the window mostly on the second monitor"
 expect_rate $FAST "full screen on the 120 Hz monitor"
 press F11
-wait_for_geometry "1920 $BAR 1280 $SHRUNK window" "F11 back from the second monitor"
+wait_for_geometry "1920 $BAR $SHRUNK window" "F11 back from the second monitor"
 expect_rate $FAST "a window on the 120 Hz monitor"
 
 press F11
-wait_for_geometry "1920 0 1280 720 full" "F11 on the second monitor again"
+wait_for_geometry "$FILLS_SECOND" "F11 on the second monitor again"
 xrandr --output "$SECOND" --off
 wait_for_geometry "0 0 1920 1080 full" "the filled monitor switched off"
 game_alive || fail "the game ended when the monitor it filled went away"
@@ -221,10 +226,9 @@ expect_rate $SLOW "a monitor plugged in"
 
 # Its window wholly on the second monitor when it goes: moved to the primary.
 press F11
-readonly KEPT_ON_PRIMARY="320 $((BAR + (1080 - BAR - SHRUNK) / 2)) 1280 $SHRUNK window"
 wait_for_geometry "$KEPT_ON_PRIMARY" "F11 on the primary, at the kept size"
-xdotool windowmove "$window" 1950 $((BAR + 10))
-wait_for_geometry "1950 $((BAR + 10)) 1280 $SHRUNK window" "moved onto the second monitor"
+xdotool windowmove "$window" 1920 "$BAR"
+wait_for_geometry "1920 $BAR $SHRUNK window" "moved onto the second monitor"
 expect_rate $FAST "a window wholly on the 120 Hz monitor"
 xrandr --output "$SECOND" --off
 wait_for_geometry "$KEPT_ON_PRIMARY" "the window's monitor switched off"

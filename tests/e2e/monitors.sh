@@ -31,7 +31,7 @@ stop_xorg() {
     wait "$xorg_pid" 2>/dev/null || true
   fi
 }
-# Xorg goes before lib.sh's own clean-up, which the trap keeps.
+# The game, then Xorg, then the rest of lib.sh's own clean-up.
 lib_cleanup=$(trap -p EXIT | sed -E "s/^trap -- '(.*)' EXIT$/\1/")
 trap "stop_game; stop_xorg; $lib_cleanup" EXIT
 
@@ -41,7 +41,8 @@ skip() { echo "SKIP: $*"; exit 77; }
 start_xorg() {
   [ "$(id -u)" -eq 0 ] || skip "Xorg with a configuration of its own needs root"
   command -v Xorg >/dev/null || skip "no Xorg (xserver-xorg-core)"
-  [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] || skip "no dummy driver (xserver-xorg-video-dummy)"
+  [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+    skip "no dummy driver (xserver-xorg-video-dummy)"
   cat >"$work/xorg.conf" <<'EOF'
 Section "ServerFlags"
     Option "AutoAddDevices" "false"
@@ -88,7 +89,9 @@ add_mode() {
     "$htotal" "$height" $((height + 3)) $((height + 8)) "$vtotal" +hsync +vsync
 }
 
-plug_in_second() { xrandr --output "$SECOND" --mode "${SECOND_W}x${SECOND_H}_120" --right-of "$PRIMARY"; }
+plug_in_second() {
+  xrandr --output "$SECOND" --mode "${SECOND_W}x${SECOND_H}_120" --right-of "$PRIMARY"
+}
 
 # The two monitors, and a desktop's work area (work_area.c).
 set_up_monitors() {
@@ -171,32 +174,32 @@ expect_scene_kept() {
     fail "$1: the cliff's edge is at x $(cat "$work/now-edge"), not $(cat "$work/start-edge")"
 }
 
+start_xorg
 cc -shared -fPIC -O2 -o "$work/swap_times.so" "$(dirname "$0")/swap_times.c" -ldl
 cc -O2 -o "$work/work_area" "$(dirname "$0")/work_area.c" -lX11
-start_xorg
 set_up_monitors
 note "Xorg on $DISPLAY: $(xrandr --listmonitors | tail -n +2 | tr -s ' ' | tr '\n' ';')"
 
 # The preloaded swap clock must not upset AddressSanitizer's own check.
-export SWAP_TIMES=$work/swaps LD_PRELOAD=$work/swap_times.so
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
-start_game .
+SWAP_TIMES=$work/swaps LD_PRELOAD=$work/swap_times.so start_game .
 wait_for_window
-unset LD_PRELOAD
 wait_for_geometry "0 0 1920 1080 full" "at start"
 expect_rate $SLOW "full screen on the primary"
 # The explorer walks off its start, so a scene built anew would show.
 hold d 1
 sleep 1
 keep_scene start
-[ "$(cat "$work/start-edge")" -lt 800 ] || fail "the explorer did not walk: the cliff is at $(cat "$work/start-edge")"
+[ "$(cat "$work/start-edge")" -lt 800 ] ||
+  fail "the explorer did not walk: the cliff's edge is at x $(cat "$work/start-edge")"
 
 # Windows are centred in the work area, below the bar: the first one 1280 x
 # 720, shrunk on the second monitor to its work area, and kept so.
 readonly ON_PRIMARY="320 $((BAR + (1080 - BAR - 720) / 2)) 1280 720 window"
 readonly FILLS_SECOND="1920 0 $SECOND_W $SECOND_H full"
 readonly SHRUNK="$SECOND_W $((SECOND_H - BAR))"
-readonly KEPT_ON_PRIMARY="$(((1920 - SECOND_W) / 2)) $((BAR + (1080 - BAR - (SECOND_H - BAR)) / 2)) $SHRUNK window"
+readonly KEPT_X=$(((1920 - SECOND_W) / 2)) KEPT_Y=$((BAR + (1080 - SECOND_H) / 2))
+readonly KEPT_ON_PRIMARY="$KEPT_X $KEPT_Y $SHRUNK window"
 press F11
 wait_for_geometry "$ON_PRIMARY" "F11 from full screen"
 expect_rate $SLOW "a window on the primary"
@@ -237,4 +240,4 @@ expect_rate $SLOW "a window moved to the primary"
 quit_with_escape
 [ "$status" -eq 0 ] || fail "exit status $status after Escape"
 check_no_sanitizer_report
-note "full screen where the window is, paced there, and a monitor gone leaves the game on the primary"
+note "full screen where the window is, paced there; a monitor gone leaves the game on the primary"

@@ -53,9 +53,10 @@ for png in "$THEME"/*/apps/quarrydelve.png; do icon_line "$png" >>"$work/package
 [ -s "$work/packaged" ] || fail "no icons in $THEME"
 sort "$work/shown" >"$work/shown.sorted"
 sort "$work/packaged" >"$work/packaged.sorted"
+sizes() { cut -d' ' -f1 "$1" | tr '\n' ' '; }
 cmp -s "$work/shown.sorted" "$work/packaged.sorted" ||
-  fail "the window's icons ($(cut -d' ' -f1 "$work/shown" | tr '\n' ' ')) are not the theme's ($(cut -d' ' -f1 "$work/packaged" | tr '\n' ' '))"
-note "the window carries the theme's icons: $(cut -d' ' -f1 "$work/shown" | tr '\n' ' ')"
+  fail "the window's icons ($(sizes "$work/shown")) are not the theme's ($(sizes "$work/packaged"))"
+note "the window carries the theme's icons: $(sizes "$work/shown")"
 quit_with_escape
 [ "$status" -eq 0 ] || fail "exit status $status after Escape"
 
@@ -63,14 +64,16 @@ quit_with_escape
 bare=$work/bare
 mkdir -p "$bare/art" "$bare/run/art"
 for part in shaders terrainFile; do ln -s "$source_tree/$part" "$bare/$part"; done
-for part in background player terrain hostiles; do ln -s "$source_tree/art/$part" "$bare/art/$part"; done
+for part in background player terrain hostiles; do
+  ln -s "$source_tree/art/$part" "$bare/art/$part"
+done
 ln -s "$source_tree/art/hostiles" "$bare/run/art/hostiles"
 start_game "$bare/run"
 wait_for_window
 sleep 2
 game_alive || fail "the game ended without the icons"
 icons_of "$window" >"$work/shown"
-[ ! -s "$work/shown" ] || fail "an icon without the icon files: $(cut -d' ' -f1 "$work/shown")"
+[ ! -s "$work/shown" ] || fail "an icon without the icon files: $(sizes "$work/shown")"
 quit_with_escape
 [ "$status" -eq 0 ] || fail "exit status $status after Escape without the icons"
 check_diagnostic_lines ''

@@ -14,11 +14,13 @@ play=(build-essential cmake pkgconf libglfw3-dev libglm-dev libstb-dev libimgui-
 # git lists the files the source package takes.
 package=(dpkg-dev debhelper git)
 # The tests and benchmark (googletest, Google Benchmark), the fuzzer (clang), the
-# runs under Xvfb driven by xdotool and read with ImageMagick, the level
-# converter's check against Tiled, and Debian's checkers and diffoscope for
-# the package.
+# runs under Xvfb driven by xdotool and read with ImageMagick, the runs on two
+# monitors (Xorg's dummy driver, xrandr, Xlib for their work-area helper), the
+# level converter's check against Tiled, and Debian's checkers and
+# diffoscope for the package.
 test=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
       xvfb xauth xdotool x11-utils imagemagick python3 tiled
+      xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils libx11-dev
       lintian desktop-file-utils appstream diffoscope-minimal)
 
 packages=()

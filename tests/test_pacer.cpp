@@ -3,7 +3,9 @@
 // whatever the sleeps overshoot; frames that run over are not delayed; a swap
 // that does wait, on a screen a little faster or slower than it reports, never
 // makes a frame miss its refresh; unpaced, no sleep is asked for; a monitor
-// that reports no rate is paced at 60 Hz.
+// that reports no rate is paced at 60 Hz; a pacer that follows the window's
+// monitor takes a new monitor's rate from the first frame after the change,
+// and reads the rate only after changes.
 
 #include <climits>
 #include <cmath>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/monitorChanges.h"
 #include "game/pacer.h"
 
 namespace {
@@ -125,6 +128,45 @@ TEST(FramePacer, AWaitingSwapNeverMissesARefresh) {
             pacer.pace();
         }
     }
+}
+
+// The window goes from a 60 Hz monitor to a 120 Hz one and back, on seeded
+// frames of varying work; the monitor's rate is read once at the start and
+// once per change, and each frame after a change is paced at the new rate.
+TEST(FramePacer, FollowsTheMonitorFromTheFrameAfterAChange) {
+    FakeTime time;
+    FramePacer pacer = time.pacer(0.0);
+    double monitorInterval = kSixty;
+    int reads = 0;
+    pacer.follow([&] {
+        ++reads;
+        return monitorInterval;
+    });
+    EXPECT_EQ(reads, 1);
+    EXPECT_DOUBLE_EQ(pacer.interval(), kSixty);
+    const auto paceFrames = [&](int frames, int changeAt, double interval) {
+        std::vector<double> lengths;
+        for (int k = 0; k < frames; ++k) {
+            const double start = time.now;
+            time.now += time.work(0.0005, 0.006);
+            if (k == changeAt) {  // the window reaches the other monitor in this frame
+                monitorInterval = interval;
+                noteMonitorChange();
+            }
+            pacer.pace();
+            lengths.push_back(time.now - start);
+        }
+        return lengths;
+    };
+    const int before = 200, changeAt = 100;
+    for (double interval : {1.0 / 120, kSixty, 1.0 / 120}) {
+        SCOPED_TRACE("to " + std::to_string(1.0 / interval) + " Hz");
+        const std::vector<double> lengths = paceFrames(before, changeAt, interval);
+        // Already the frame in which it moved ends on the new rate's beat.
+        for (int k = changeAt; k < before; ++k)
+            ASSERT_NEAR(lengths[std::size_t(k)], interval, 5e-4) << "frame " << k;
+    }
+    EXPECT_EQ(reads, 1 + 3) << "the rate is read once per change, not every frame";
 }
 
 TEST(FramePacer, UnpacedOnlyWhenTheVariableIsOne) {

@@ -59,9 +59,10 @@ public:
     // The tuning panel: sliders bound straight to the player's fields and the
     // averaged frame time.
     void renderImgui();
-    // A window switch asked for by F11 or Alt+Enter, the keys and every pad,
-    // read once (Escape or a stop signal closes the window), and dt seconds
-    // of simulation in steps of at most 1/120 s (simulateFrame).
+    // The window kept on a monitor that is there, a window switch asked for
+    // by F11 or Alt+Enter, the keys and every pad, read once (Escape or a stop
+    // signal closes the window), and dt seconds of simulation in steps of at
+    // most 1/120 s (simulateFrame).
     void handleEvents(float dt);
     // The clouds under the slow parallax camera (they drift by dt), then the
     // player and the terrain on screen under the camera that follows the player.

@@ -8,8 +8,11 @@
 // to sleep, even on a screen a little faster than it reports, and never makes
 // a frame miss its refresh. The sleep's own overshoot is learnt and taken off
 // the next sleep, so the rate settles on the refresh rate itself. A frame that
-// ran over starts the next at once, with no catching up. QUARRYDELVE_UNPACED=1
-// turns vsync and pacing off, for measuring.
+// ran over starts the next at once, with no catching up. Paced to the screen,
+// the interval is that of the monitor the window is on, read again at the
+// first pace after the window or the monitors change (monitorChanges), so a
+// window moved to a faster monitor is paced at its rate from the next frame
+// on. QUARRYDELVE_UNPACED=1 turns vsync and pacing off, for measuring.
 
 #include <functional>
 
@@ -26,12 +29,18 @@ public:
     // frame is due.
     void pace();
 
+    // From now on the interval is source()'s, read at once and again at the
+    // first pace after each monitor change, never otherwise.
+    void follow(std::function<double()> source);
+
     double interval() const { return seconds; }
 
 private:
     double seconds;
     std::function<double()> clock;
     std::function<void(double)> sleep;
+    std::function<double()> intervalSource;  // empty: the interval stays
+    unsigned long changesSeen = 0;           // monitorChanges() at the last read
     bool started = false;
     double frameStart = 0.0;  // when the frame now ending began
     double overshoot = 0.0;   // how much longer than asked a sleep lasts, learnt
@@ -44,12 +53,13 @@ bool unpacedFromEnvironment();
 // is not positive, which is how a monitor reports none.
 double intervalOfRate(int reportedRate);
 
-// Seconds per refresh of the monitor the window is on (the primary monitor
-// for a window on none), by intervalOfRate; 1/60 where there is no monitor.
+// Seconds per refresh of the monitor the window is on (monitorOrPrimary), by
+// intervalOfRate; 1/60 where there is no monitor or it reports no mode.
 double refreshInterval(GLFWwindow* window);
 
 // Asks for vsync on the window's context, or not when unpaced, and returns
-// the pacer that goes with it, on GLFW's clock.
+// the pacer that goes with it, on GLFW's clock, following the window's
+// monitor when paced.
 FramePacer startPacing(GLFWwindow* window, bool unpaced);
 
 // The pacing the environment asks for: none for QUARRYDELVE_UNPACED=1,

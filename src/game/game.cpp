@@ -11,8 +11,10 @@
 #include <imgui.h>
 
 #include "game/gamepad.h"
+#include "game/monitorChanges.h"
 #include "game/simulation.h"
 #include "game/stopSignals.h"
+#include "game/windowIcon.h"
 #include "logic/resourceManager.h"
 
 namespace {
@@ -62,6 +64,8 @@ Game::Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name)
     if (openWindow(name) && loadGL()) {
         startPanel();
         keyboard.watch(window);
+        // After the panel's backend, whose monitor callback passes nothing on.
+        watchMonitorChanges(window);
     }
 }
 
@@ -78,7 +82,7 @@ bool Game::openWindow(const char* name) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    window = openFullScreenWindow(name);
+    window = windowMode.open(name);
     if (window == nullptr) {
         glfwTerminate();
         startFailed("Failed to create GLFW window");
@@ -86,6 +90,7 @@ bool Game::openWindow(const char* name) {
     }
     glfwMakeContextCurrent(window);
     glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);
+    setWindowIcon(window);
     return true;
 }
 
@@ -171,6 +176,7 @@ void Game::fitPanel() {
 }
 
 void Game::handleEvents(float dt) {
+    windowMode.keepOnAMonitor(window);
     if (keyboard.takeSwitchRequest()) windowMode.toggle(window);
     const KeyState keys = withPads(keyboard.read(window), connectedPads());
     if (keys.escape || stopSignal() != 0) glfwSetWindowShouldClose(window, 1);

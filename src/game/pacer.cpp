@@ -6,6 +6,9 @@
 #include <string_view>
 #include <thread>
 
+#include "game/monitorChanges.h"
+#include "game/monitors.h"
+
 namespace {
 
 const double kUnreportedRate = 60.0;
@@ -37,7 +40,17 @@ FramePacer::FramePacer(double interval, std::function<double()> clock,
                        std::function<void(double)> sleep)
     : seconds(interval), clock(std::move(clock)), sleep(std::move(sleep)) {}
 
+void FramePacer::follow(std::function<double()> source) {
+    intervalSource = std::move(source);
+    changesSeen = monitorChanges();
+    seconds = intervalSource();
+}
+
 void FramePacer::pace() {
+    if (intervalSource && changesSeen != monitorChanges()) {
+        changesSeen = monitorChanges();
+        seconds = intervalSource();
+    }
     if (!(seconds > 0)) return;
     const double now = clock();
     const double early = started ? seconds - (now - frameStart) : 0.0;
@@ -65,15 +78,16 @@ double intervalOfRate(int reportedRate) {
 }
 
 double refreshInterval(GLFWwindow* window) {
-    GLFWmonitor* monitor = glfwGetWindowMonitor(window);
-    if (monitor == nullptr) monitor = glfwGetPrimaryMonitor();
+    GLFWmonitor* monitor = monitorOrPrimary(window);
     const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
     return intervalOfRate(mode != nullptr ? mode->refreshRate : 0);
 }
 
 FramePacer startPacing(GLFWwindow* window, bool unpaced) {
     glfwSwapInterval(unpaced ? 0 : 1);
-    return onGlfwClock(unpaced ? 0.0 : refreshInterval(window));
+    FramePacer pacer = onGlfwClock(0.0);
+    if (!unpaced) pacer.follow([window] { return refreshInterval(window); });
+    return pacer;
 }
 
 FramePacer pacingFromEnvironment(GLFWwindow* window) {

@@ -46,9 +46,10 @@ touch "$work/not-a-folder"
 usr_probe=/usr/share/quarrydelve-launcher-test.$$
 
 # The data files the game's sources open, below the data folder (they name
-# them from the run folder or the folder above it).
+# them from the run folder or the folder above it); folders it looks in, such
+# as the icons', are no files to check.
 opened_files() {
-  grep -rhoE '"(\.\./)?(shaders|art|terrainFile)/[^"]+"' "$SOURCES" | tr -d '"' | sed 's|^\.\./||' | sort -u
+  grep -rhoE '"(\.\./)?(shaders|art|terrainFile)/[^"]+\.[A-Za-z0-9]+"' "$SOURCES" | tr -d '"' | sed 's|^\.\./||' | sort -u
 }
 installed_files() { (cd "$data" && find . -type f | sed 's|^\./||' | sort); }
 [ -n "$(opened_files)" ] || fail "no data file found in the sources"

@@ -27,7 +27,8 @@ void runFrame(Game& game, float deltaTime, const std::function<void()>& pace = [
 
 // The game's frame loop: runFrame, paced by pacer, with the frame time since
 // the last pass (the first one's since GLFW started), until the window is
-// asked to close.
+// asked to close; before each pass, a new save of the level file replaces
+// the level (followLevel).
 void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll = glfwPollEvents);
 
 // Releases the panel's OpenGL 3 and GLFW backends, the panel, the window and

@@ -265,10 +265,20 @@ LiveNames liveNames() {
     return live;
 }
 
-// Bytes the allocator has handed out and not had back.
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes the allocator has handed out and not had back: the sanitizer's own
+// allocator stands in for malloc's under AddressSanitizer.
 std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 TEST_F(LevelReloadTest, TwoHundredReloadsLeakNoGLObjectAndNoMemory) {

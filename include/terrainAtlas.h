@@ -1,6 +1,6 @@
 #pragma once
 // The terrain drawn at the cost of a few large quads: the level's cells copied
-// once, at the sheet's own texel size, into textures of 128 x 128 cells
+// once, at the sheet's own texel size, into textures of 64 x 64 cells
 // (made when first in view, the least recently used dropped past 16), and the
 // view drawn from them as one quad per run of blocks down a map column. A
 // view that meets more than 16 of them is left to the plain drawing, so no

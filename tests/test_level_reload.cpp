@@ -283,16 +283,19 @@ std::size_t heapInUse() {
 
 TEST_F(LevelReloadTest, TwoHundredReloadsLeakNoGLObjectAndNoMemory) {
     // The shipped level and the same with a block more, each drawn after it
-    // is in place, plainly and (making the textures' mixing copies) by area.
+    // is in place, plainly and (making the textures' mixing copies) by area,
+    // in frames of no time, so every view is the same and meets the same chunks.
     const std::string shipped = shippedLevel();
     std::string changed = shipped;
     changed.replace(changed.find(" 0 "), 3, " 1 ");
+    place(*game.player, game.player->playerBody, {900, 1500});
+    game.player->hSpeed = game.player->vSpeed = 0;
     AreaTextures copies;
     const auto reloadAndDraw = [&](const std::string& text) {
         reloadOrFail(text);
-        runFrame(game, 1.0f / 60);
+        runFrame(game, 0.0f);
         AreaTextures::mixing = &copies;
-        game.render(1.0f / 60);
+        game.render(0.0f);
         AreaTextures::mixing = nullptr;
     };
     reloadAndDraw(shipped);

@@ -9,8 +9,10 @@
 
 namespace {
 
-const std::size_t kChunkCells = 128;  // a chunk's cells across and down
-const std::size_t kMostChunks = 16;   // four views' worth
+// A chunk's cells across and down: a screen's width, so a new level's first
+// view copies little more than the cells it shows.
+const std::size_t kChunkCells = 64;
+const std::size_t kMostChunks = 16;  // two views' worth and more
 const std::size_t kTileColumns = 10, kTileRows = 10;
 const int kMostTileTexels = 16;
 const float kColumnPitch = 0.99f;  // as World places the columns

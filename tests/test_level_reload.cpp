@@ -8,7 +8,6 @@
 
 #include <malloc.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

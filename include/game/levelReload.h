@@ -7,6 +7,7 @@
 // as a level is refused in one line on standard output and the running level
 // stays. Needs the scene built (Game::init) and its GL context current.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

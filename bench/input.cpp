@@ -23,7 +23,7 @@ void runOrder(Game& game, FramePacer& pacer, bool paceFirst, int frames, std::ve
         polled = monotonicNs();
     };
     auto pace = [&pacer] { pacer.pace(); };
-    float oldTime = float(glfwGetTime());
+    double oldTime = glfwGetTime();
     for (int i = 0; i <= frames; ++i) {
         // The first frame's input came from before this run.
         if (i > 0) ms.push_back(double(monotonicNs() - polled) / 1e6);

@@ -181,7 +181,7 @@ private:
         kTerrainAlone, kBlockTerrainAlone, kClearAlone, kSwapOnly
     };
     std::vector<double> frames(int turns, int framesPerTurn) {
-        float oldTime = 0.0f;
+        double oldTime = 0.0;
         // A frame counted as a million units gives ns per unit in ms per frame.
         return medianNsPerUnit({[&] { runFrame(*game, frameTime(oldTime)); },
                                 [&] { clearAndPanelFrame(*game); },
@@ -208,7 +208,7 @@ private:
     std::vector<double> gameFrames(const std::vector<World*>& worlds, int turns,
                                    int framesPerTurn) {
         World* const own = game->world;
-        float oldTime = 0.0f;
+        double oldTime = 0.0;
         std::vector<std::function<void()>> variants;
         for (World* world : worlds)
             variants.push_back([this, world, &oldTime] {
@@ -281,7 +281,7 @@ private:
     Play play(bool paced) {
         FramePacer pacer = startPacing(game->getWindow(), !paced);
         restore(*game, *start);
-        float oldTime = float(glfwGetTime());
+        double oldTime = glfwGetTime();
         // One frame first, so the pacer has a frame start to pace from.
         runFrame(*game, frameTime(oldTime));
         pacer.pace();

@@ -14,7 +14,7 @@ double msFrom(std::int64_t start) { return double(monotonicNs() - start) / 1e6; 
 
 ReloadFigures measureReload(Game& game, const std::string& map, int runs) {
     std::vector<double> reads, reloads, frames, totals;
-    float oldTime = float(glfwGetTime());
+    double oldTime = glfwGetTime();
     for (int i = 0; i < runs; ++i) {
         std::int64_t start = monotonicNs();
         readLevel(map.c_str());

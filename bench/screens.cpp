@@ -54,7 +54,7 @@ int runScreenFrames(const Scale& scale) {
     game->init();
     glfwSwapInterval(0);
     FullScreenQuad floor(*game);
-    float oldTime = 0.0f;
+    double oldTime = 0.0;
     // A frame counted as a million units gives ns per unit in ms per frame.
     const std::vector<double> ms =
         medianNsPerUnit({[&] { runFrame(*game, frameTime(oldTime)); },

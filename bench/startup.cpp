@@ -106,7 +106,7 @@ int runGameStartup(std::int64_t spawnedAt, const char* folder) {
     send("gameConstructed", msSince(spawnedAt));
     game->init();
     send("gameAssembled", msSince(spawnedAt));
-    float oldTime = 0.0f;
+    double oldTime = 0.0;
     runFrame(*game, frameTime(oldTime));
     send("gamePresented", msSince(spawnedAt));
     send("gamePeakKiB", peakResidentKiB());

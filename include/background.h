@@ -80,12 +80,14 @@ public:
     // Draws every cloud in creation order; later ones cover earlier ones.
     void drawBackground(SpriteRenderer& renderer, float dt);
 
-    // The game's sky: drifts every cloud by dt, then draws, in creation order,
-    // every copy of each cloud (one whole number of periods away) that shows
-    // in the view and that the terrain does not hide wholly: the same pixels
-    // as drawing every copy of every cloud, once the terrain is drawn over.
-    // Copies that share a sheet, as the backdrop's own clouds all do, go in
-    // one draw call, placed in world units; "model" is left the identity.
+    // The game's sky: drifts every cloud by dt from withinScatter(pos.x), so
+    // pos.x stays within (-500, 3500] plus one drift, then draws, in
+    // creation order, every copy of each cloud (one whole number of periods
+    // away) that shows in the view and that the terrain does not hide wholly:
+    // the same pixels as drawing every copy of every cloud, once the terrain
+    // is drawn over. Copies that share a sheet, as the backdrop's own clouds
+    // all do, go in one draw call, placed in world units; "model" is left the
+    // identity.
     void drawBackground(SpriteRenderer& renderer, float dt, const SkyView& view);
 
     // Calls visit(cloud, x), in creation order, for the left edge x of each
@@ -105,6 +107,13 @@ public:
             }
         }
     }
+
+    // x less the whole periods that put it within the span the scatter places
+    // left edges in, (-500, 3500]: the same sky, and sums there round as
+    // finely as at the start, however long the sky has drifted (at x of
+    // millions a drift rounds coarser, then to nothing). Exact for every x
+    // above -500, which is every x a cloud drifting right can reach.
+    static float withinScatter(float x);
 
 private:
     QuadBatch shownCopies;           // this frame's copies, in drawing order

@@ -2,13 +2,18 @@
 // A static index of the terrain's blocks: which of them can meet a rectangle,
 // as runs of consecutive list indices, in list order. Built once from a list
 // that holds the blocks row by row (the blocks of a row share a top edge, rows
-// go downward) and left to right within a row, all of non-negative size, as
+// go downward) and left to right within a row, each one the grid can hold, as
 // World creates them. The collision pass asks it for the blocks a character's
-// box can touch, the terrain drawing for the blocks inside the view. Each row
-// has a table of where its blocks start column by column (one entry per block
-// width across the level, no more entries than the map has cells), so a query
-// costs a search among the rows and two look-ups per row it meets, at any
-// level size, and never allocates.
+// box can touch, the terrain drawing for the blocks inside the view.
+// Each row has a table of where its blocks start, column by column from its
+// leftmost block (one column per block width), so a query costs a search
+// among the rows and two look-ups per row it meets, and never allocates. A
+// row's table stops after 8 columns per block of the row and 64 more: blocks
+// past its end (a block edited far out along the row) form the row's tail,
+// searched by left edge, so memory follows the number of blocks and never
+// their spread. A block the grid cannot hold (a corner not finite or beyond
+// 2^120 either way, a size not positive: see canHold) has no place in it;
+// World then walks the whole list, as the plain pass does.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,16 +40,19 @@ public:
     // Whether blocks are as the grid needs them: each one it can hold; rows of
     // increasing top edge, and within a row left edges that never decrease.
     static bool canIndex(const std::vector<Object*>& blocks);
-    // Whether the grid can hold block: finite position and far corner, positive size.
+    // Whether the grid can hold block: positive size, position and far corner
+    // finite and within 2^120 of the origin on both axes, so that no sum or
+    // difference the manifold takes of it and a finite box overflows.
     static bool canHold(const Object& block);
 
     // Calls visit(first, last) for runs [first, last) of list indices, in
-    // increasing order, that together hold every block whose box meets the
-    // closed rectangle x by y (touching counts); a run may hold a few more.
+    // increasing order and at most one per row, that together hold every
+    // block whose box meets the closed rectangle x by y (touching counts); a
+    // run may hold a few more.
     template <class Visit>
     void forEachRun(Span x, Span y, Visit visit) const {
-        const Range rows = rowsMeeting(y);
-        for (std::size_t r = rows.first; r < rows.last; ++r) {
+        const Range meeting = rowsMeeting(y);
+        for (std::size_t r = meeting.first; r < meeting.last; ++r) {
             const Range run = runInRow(r, x);
             if (run.first < run.last) visit(run.first, run.last);
         }
@@ -73,20 +81,35 @@ private:
     struct Range {
         std::size_t first, last;
     };
+    // Where a row's column table lies in columnStart, and what it covers.
+    struct Row {
+        double origin;        // the left edge of the row's leftmost block
+        std::size_t table;    // the table's first entry in columnStart
+        std::size_t columns;  // the table's columns; it holds columns + 1 entries
+        std::size_t end;      // the list index after the row's last block
+    };
 
     std::vector<float> rowTop;  // top edge of each row, increasing
-    // Per row, for each column c from 0 to columns, the list index of the
-    // row's first block whose left edge lies at or right of origin + c * pitch.
+    std::vector<Row> rows;
+    // Per row, for each column c from 0 to its columns, the list index of the
+    // row's first block whose column (columnIn) is c or more; the entry at
+    // columns is where the row's tail starts.
     std::vector<std::uint32_t> columnStart;
-    std::size_t columns = 0;
-    double origin = 0.0, pitch = 1.0;  // the leftmost left edge; the widest block
-    glm::vec2 largest{0.0f, 0.0f};     // the widest and tallest block
-    double magnitude = 0.0;            // the largest absolute coordinate of any block
+    std::vector<float> leftEdge;     // of every block, for the search in a tail
+    double pitch = 1.0;              // the widest block
+    glm::vec2 largest{0.0f, 0.0f};   // the widest and tallest block
 
+    // The row of blocks [first, end), its table to start at entry table.
+    Row rowOf(std::size_t first, std::size_t end, std::size_t table) const;
+    // Appends row's table; its blocks start at list index first.
+    void fillTable(const Row& row, std::size_t first);
     Range rowsMeeting(Span y) const;
     Range runInRow(std::size_t row, Span x) const;
-    // The column of x, clamped to the table.
-    std::size_t columnOf(double x) const;
+    // The list index of the first block of row's tail whose left edge lies at
+    // or right of x, or right of x when past.
+    std::size_t inTail(const Row& row, double x, bool past) const;
+    // The column of x in a row's table, unclamped: whole, or infinite.
+    double columnIn(const Row& row, double x) const;
     // The span an axis of a character's box can reach a block's box from.
     Span reach(float a, float b) const;
 };

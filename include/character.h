@@ -2,6 +2,7 @@
 // Pieces of the update and the animation that the player and the enemy share;
 // both classes have one field layout and one state enumeration.
 
+#include <cmath>
 #include <utility>
 
 #include <glm/glm.hpp>
@@ -37,13 +38,17 @@ struct Strip {
 };
 
 // Takes the strip, runs the clock (never reset, so a new strip starts where
-// the clock points) and shows the frame, mirrored when facing left.
+// the clock points) and shows the frame, mirrored when facing left. cycle is
+// a multiple of every strip's length, so dropping whole cycles from the clock
+// before each step leaves the frame as it is, and keeps the step as fine as
+// in the first minute however long the game runs (a larger clock rounds it
+// coarser until it freezes): animTime stays below cycle plus one step.
 template <class Character>
-void showFrame(Character& c, Strip strip, float dt) {
+void showFrame(Character& c, Strip strip, int cycle, float dt) {
     c.numTiles = strip.numTiles;
     c.animSpeed = strip.animSpeed;
     c.index = strip.first;
-    c.animTime = c.animTime + c.animSpeed * dt;
+    c.animTime = std::fmod(c.animTime, float(cycle)) + c.animSpeed * dt;
     c.index = c.index + int(c.animTime) % c.numTiles;
     c.spriteUVs = c.spriteSheet->getUVs(c.index);
     if (c.direction == -1) std::swap(c.spriteUVs.x, c.spriteUVs.z);

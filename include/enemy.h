@@ -15,6 +15,9 @@
 class Enemy {
 public:
     enum State { IDLE = 0, WALK = 1, RUN = 2, JUMP = 3 };
+    // Frames in which every strip repeats a whole number of times. animTime,
+    // the animation clock in frames, is kept modulo it: below it plus one step.
+    static constexpr int animCycle = 16;
 
     int onGround;
     glm::vec2 Position;

@@ -12,14 +12,14 @@
 // by a few ulps still counts) and spanning it from end to end, as the
 // neighbouring cells of a map do. The faces come from the blocks alone, in
 // whatever order the list holds them, so an edited list has the faces of a
-// fresh map of the same layout; only blocks of finite position and positive,
-// finite size (BlockGrid::canHold) cover faces or have faces covered. Faces,
+// fresh map of the same layout; only blocks within 2^120 of the origin, of
+// positive, finite size (BlockGrid::canHold) cover faces or have faces covered. Faces,
 // grid and buffer are copies of objects: whoever changes objects calls
 // reindex() before the next query or draw, and a query or draw that finds the
 // list's length changed since then stops the program with a message instead
 // of handing out stale or past-the-end blocks (a block replaced in place
 // keeps the length, so only reindex() sees it).
-// When a block's size is not finite and positive, or blocks leave the grid's
+// When a block is one the grid cannot hold, or blocks leave the grid's
 // row order (BlockGrid::canIndex), none is indexed (the faces are set all the
 // same): every query and draw then walks the whole list, each block drawing
 // itself.

@@ -1,10 +1,12 @@
 // Entry point: builds the game, runs the frame loop, paced to the screen (or
-// as the environment asks), until the window is asked to close, then shuts the
-// libraries down in reverse order of start-up.
+// as the environment asks), until the window is asked to close (a stop signal
+// asks too), then shuts the libraries down in reverse order of start-up. After
+// a stop signal the process ends by that signal once all is shut down.
 
 #include "game/frame.h"
 #include "game/game.h"
 #include "game/pacer.h"
+#include "game/stopSignals.h"
 
 Game* game = nullptr;
 
@@ -16,8 +18,10 @@ int main() {
     }
     game->init();
     FramePacer pacer = pacingFromEnvironment(game->getWindow());
+    catchStopSignals();
     runLoop(*game, pacer);
     shutDown(*game);
     delete game;
+    endAsStopped();
     return 0;
 }

@@ -2,9 +2,13 @@
 // over every block: every field of both characters the same, bit for bit,
 // on the shipped level and on random maps under random keys and frame times,
 // at faces that only touch, and at places far outside, huge, infinite or NaN,
-// where the pass must not allocate; at block sizes the grid cannot hold; and
-// after blocks are added or removed, which only counts once reindexed.
+// where the pass must not allocate; with a block edited in far out, huge,
+// infinite or NaN, which must cost the index no more memory than a near one;
+// at block sizes the grid cannot hold, blocks of no width or height among
+// them; and after blocks are added or removed, which only counts once
+// reindexed.
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -29,18 +33,28 @@ namespace {
 std::atomic<long> allocations{0};
 std::atomic<bool> countingAllocations{false};
 
+// While budgeting is on, the bytes any thread may still ask for; a request
+// past them fails as an exhausted heap would, before any byte is touched.
+std::atomic<long long> bytesLeft{0};
+std::atomic<bool> budgeting{false};
+
+// Counts a request of size bytes; false when it is past the budget.
+bool allocate(std::size_t size) {
+    if (countingAllocations) ++allocations;
+    return !budgeting || (bytesLeft -= static_cast<long long>(size)) >= 0;
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (countingAllocations) ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    if (allocate(size))
+        if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
 // The library's temporary buffers come from here; left to the sanitizer, they
 // would be freed through the delete below by a different allocator.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (countingAllocations) ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
+    return allocate(size) ? std::malloc(size == 0 ? 1 : size) : nullptr;
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
@@ -377,43 +391,186 @@ long candidates(const World& world, const c2AABB& box) {
     return n;
 }
 
+// Places for the characters far outside the shipped level, huge, infinite or NaN.
+struct OddPlace {
+    const char* name;
+    glm::vec2 at;
+    bool farOutside;  // a query from there finds nothing at all on the shipped level
+};
+const OddPlace kOddPlaces[] = {
+    {"far right", {1e7f, 1500}, true},
+    {"far above", {900, -1e7f}, true},
+    {"far below, a fall for ever", {900, 1e9f}, true},
+    {"far left", {-1e30f, 1500}, true},
+    {"largest float", {FLT_MAX, FLT_MAX}, true},
+    {"lowest float", {-FLT_MAX, -FLT_MAX}, true},
+    {"x infinite", {kInf, 1500}, false},
+    {"x minus infinite", {-kInf, 1500}, false},
+    {"y infinite", {900, kInf}, false},
+    {"x NaN", {kNaN, 1690}, false},
+    {"y NaN", {900, kNaN}, false},
+    {"both NaN", {kNaN, kNaN}, false},
+};
+
+// Steps the twins 30 times with no key held; each of the game's steps must
+// allocate nothing and match the plain pass.
+void stepStillAndCompare(Twins& twins, const World& world) {
+    for (int k = 0; k < 30; ++k) {
+        allocations = 0;
+        countingAllocations = true;
+        stepSimulation({}, 1.0f / 60, twins.gridPlayer, twins.gridEnemy, world);
+        countingAllocations = false;
+        EXPECT_EQ(allocations, 0) << "step " << k;
+        plainStep({}, 1.0f / 60, twins.plainPlayer, twins.plainEnemy, world);
+        ASSERT_EQ(twins.differences(), "") << "step " << k;
+    }
+}
+
 TEST_F(BroadPhaseTest, FarHugeInfiniteAndNaNPlacesMatchAndNeverAllocate) {
     const World world("../terrainFile/terrain.txt", {32, 32});
-    struct Odd {
-        const char* name;
-        glm::vec2 at;
-        bool farOutside;  // the query must find nothing at all
-    };
-    const Odd places[] = {
-        {"far right", {1e7f, 1500}, true},
-        {"far above", {900, -1e7f}, true},
-        {"far below, a fall for ever", {900, 1e9f}, true},
-        {"far left", {-1e30f, 1500}, true},
-        {"largest float", {FLT_MAX, FLT_MAX}, true},
-        {"lowest float", {-FLT_MAX, -FLT_MAX}, true},
-        {"x infinite", {kInf, 1500}, false},
-        {"x minus infinite", {-kInf, 1500}, false},
-        {"y infinite", {900, kInf}, false},
-        {"x NaN", {kNaN, 1690}, false},
-        {"y NaN", {900, kNaN}, false},
-        {"both NaN", {kNaN, kNaN}, false},
-    };
-    for (const Odd& p : places) {
+    for (const OddPlace& p : kOddPlaces) {
         SCOPED_TRACE(p.name);
         Twins twins(Player(p.at, {192, 192}), Enemy(p.at, {96, 96}));
-        for (int k = 0; k < 30; ++k) {
-            allocations = 0;
-            countingAllocations = true;
-            stepSimulation({}, 1.0f / 60, twins.gridPlayer, twins.gridEnemy, world);
-            countingAllocations = false;
-            EXPECT_EQ(allocations, 0) << "step " << k;
-            plainStep({}, 1.0f / 60, twins.plainPlayer, twins.plainEnemy, world);
-            ASSERT_EQ(twins.differences(), "") << "step " << k;
-        }
+        stepStillAndCompare(twins, world);
         if (p.farOutside) {
             EXPECT_EQ(candidates(world, twins.gridPlayer->playerBody), 0);
             EXPECT_EQ(candidates(world, twins.gridEnemy->EnemyBody), 0);
         }
+    }
+}
+
+// A block edited into the shipped level: where, how large, and whether a
+// query for a box far from everything hands out every block: when the grid
+// cannot hold it, so the world walks them all, or when it is so large that
+// it reaches past every row and column.
+struct OddBlock {
+    const char* name;
+    glm::vec2 at, size;
+    bool everyBlock;
+};
+const float kRowTop = 48 * 32;  // a row of the level that the characters often meet
+const OddBlock kOddBlocks[] = {
+    {"far right along a row", {1e9f, kRowTop}, {32, 32}, false},
+    {"farther right along a row", {1e30f, kRowTop}, {32, 32}, false},
+    {"far left along a row", {-1e9f, kRowTop}, {32, 32}, false},
+    {"far below, a row of its own", {900, 1e9f}, {32, 32}, false},
+    {"far above, a row of its own", {900, -1e30f}, {32, 32}, false},
+    {"huge, below the level", {900, 1e7f}, {1e30f, 1e30f}, true},
+    {"beyond the grid's reach", {0x1p121f, kRowTop}, {32, 32}, true},
+    {"largest float", {FLT_MAX, kRowTop}, {32, 32}, true},
+    {"x infinite", {kInf, kRowTop}, {32, 32}, true},
+    {"y minus infinite", {900, -kInf}, {32, 32}, true},
+    {"x NaN", {kNaN, kRowTop}, {32, 32}, true},
+    {"y NaN", {900, kNaN}, {32, 32}, true},
+};
+
+// Puts block into the list where the grid's row order takes it: after every
+// block above it, and after those level with it that lie not right of it.
+// Returns its index.
+std::size_t insertInRowOrder(World& world, Object* block) {
+    const auto at = std::find_if(world.objects.begin(), world.objects.end(), [&](const Object* b) {
+        return b->position.y > block->position.y ||
+               (b->position.y == block->position.y && b->position.x > block->position.x);
+    });
+    return std::size_t(world.objects.insert(at, block) - world.objects.begin());
+}
+
+// How many blocks the world's query hands out for a small box far from the
+// level's: none when the grid answers, all when the world walks every block.
+std::size_t handedOutFarAway(const World& world) {
+    const c2AABB box = {{-5e6f, -5e6f}, {-5e6f + 10, -5e6f + 10}};
+    std::size_t n = 0;
+    world.forEachTouching(box, [&n](std::size_t) { ++n; });
+    return n;
+}
+
+bool meets(const c2AABB& box, const Object& block) {
+    c2Manifold m;
+    c2AABBtoAABBManifold(box, block.objectBody, &m);
+    return m.count > 0;
+}
+
+TEST_F(BroadPhaseTest, FarHugeInfiniteAndNaNBlocksMatchThePlainPass) {
+    World world("../terrainFile/terrain.txt", {32, 32});
+    const Area level = around(world);
+    for (const OddBlock& b : kOddBlocks) {
+        SCOPED_TRACE(b.name);
+        const std::size_t index = insertInRowOrder(world, new Object(world.Sprite, b.at, b.size, 1));
+        world.reindex();
+        EXPECT_EQ(handedOutFarAway(world), b.everyBlock ? world.objects.size() : 0);
+        // Dropped onto the block, then sent about the level, then to each odd place.
+        Twins twins(Player(b.at + glm::vec2(-60, -193), {192, 192}),
+                    Enemy(b.at + glm::vec2(-30, -97), {96, 96}));
+        RandomPlay play(400);
+        long metTheBlock = 0;
+        for (int k = 0; k < 520; ++k) {
+            if (k >= 120) play.poke(twins, level.topLeft, level.size);
+            twins.step(play.keys(), play.dt(), world);
+            ASSERT_EQ(twins.differences(), "") << "step " << k;
+            const Object& block = *world.objects[index];
+            metTheBlock += meets(twins.plainPlayer->playerBody, block) +
+                           meets(twins.plainEnemy->EnemyBody, block);
+        }
+        EXPECT_GT(metTheBlock, 0);
+        EXPECT_GT(twins.contacts.any, 200) << "met the level too";
+        for (const OddPlace& p : kOddPlaces) {
+            SCOPED_TRACE(p.name);
+            Twins still(Player(p.at, {192, 192}), Enemy(p.at, {96, 96}));
+            stepStillAndCompare(still, world);
+        }
+        world.objects.erase(world.objects.begin() + std::ptrdiff_t(index));
+    }
+}
+
+// The bytes a reindex of world asks for, or -1 when it asked for more than limit.
+long long reindexBytes(World& world, long long limit) {
+    bytesLeft = limit;
+    budgeting = true;
+    bool refused = false;
+    try {
+        world.reindex();
+    } catch (const std::bad_alloc&) {
+        refused = true;
+    }
+    budgeting = false;
+    return refused ? -1 : limit - bytesLeft;
+}
+
+TEST_F(BroadPhaseTest, AFarBlockCostsTheIndexNoMoreMemoryThanTheLevelDoes) {
+    World world("../terrainFile/terrain.txt", {32, 32});
+    const long long level = reindexBytes(world, 1LL << 40);
+    ASSERT_GT(level, 0);
+    for (const OddBlock& b : kOddBlocks) {
+        if (!BlockGrid::canHold(Object(world.Sprite, b.at, b.size, 1))) continue;
+        SCOPED_TRACE(b.name);
+        const std::size_t index = insertInRowOrder(world, new Object(world.Sprite, b.at, b.size, 1));
+        ASSERT_GE(reindexBytes(world, 2 * level), 0) << "asked for over twice the level's "
+                                                     << level << " bytes";
+        world.objects.erase(world.objects.begin() + std::ptrdiff_t(index));
+        world.reindex();
+    }
+}
+
+TEST_F(BroadPhaseTest, BlocksOfNoWidthOrHeightAreNotHeldYetCollideAsThePlainPass) {
+    const OddSize sizes[] = {{"no width", {0, 32}}, {"no height", {32, 0}}, {"neither", {0, 0}}};
+    for (const OddSize& s : sizes) {
+        SCOPED_TRACE(s.name);
+        World world(scratchFile("column.txt", kColumn).c_str(), {32, 32});
+        // After the last row, so only its size keeps the grid from holding it.
+        const glm::vec2 at(300, 400);
+        world.objects.push_back(new Object(world.Sprite, at, s.size, 1));
+        world.reindex();
+        EXPECT_EQ(handedOutFarAway(world), world.objects.size()) << "every block walked";
+        // Standing on it, their boxes' bottoms on its top and their middles
+        // over it: the manifold finds the contact.
+        Twins twins(Player(at + glm::vec2(s.size.x / 2 - 96, -192), {192, 192}),
+                    Enemy(at + glm::vec2(s.size.x / 2 - 48, -96), {96, 96}));
+        for (int k = 0; k < 10; ++k) {
+            twins.step({}, 1.0f / 60, world);
+            ASSERT_EQ(twins.differences(), "") << "step " << k;
+        }
+        EXPECT_GT(twins.gridPlayer->onGround, 0) << "landed on it";
+        EXPECT_GT(twins.gridEnemy->onGround, 0) << "landed on it";
     }
 }
 

@@ -42,7 +42,7 @@ Game& theGame() {
     static Game* game = [] {
         Game* made = new Game(W, H, "Game");
         if (!made->ok()) return made;
-        ImGui::GetIO().IniFilename = nullptr;  // keep the run folder's layout file untouched
+        made->layoutFile.path.clear();  // keep the run folder's layout file untouched
         testing::internal::CaptureStdout();  // the clouds' tile-sheet lines
         made->init();
         testing::internal::GetCapturedStdout();
@@ -143,7 +143,7 @@ TEST(FrameTimeTest, ClockGapCappedAtATenthWithTheSurplusDropped) {
         {2.5, 0.1f},  // a stall
         {2.515625, 0.015625f},  // counted from the stalled reading: the surplus is gone
     };
-    float oldTime = 0.0f;
+    double oldTime = 0.0;
     for (const Reading& r : readings) {
         SCOPED_TRACE("clock at " + std::to_string(r.clock));
         glfwSetTime(r.clock);

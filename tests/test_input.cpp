@@ -330,7 +330,7 @@ Game& theGame() {
     static Game* game = [] {
         Game* made = new Game(1920, 1080, "Game");
         if (!made->ok()) return made;
-        ImGui::GetIO().IniFilename = nullptr;  // keep the run folder's layout file untouched
+        made->layoutFile.path.clear();  // keep the run folder's layout file untouched
         testing::internal::CaptureStdout();    // the clouds' tile-sheet lines
         made->init();
         testing::internal::GetCapturedStdout();

@@ -57,7 +57,7 @@ Game& panelGame() {
     static Game* game = [] {
         Game* made = new Game(1920, 1080, "Game");
         if (!made->ok()) return made;
-        ImGui::GetIO().IniFilename = nullptr;  // keep the run folder's layout file untouched
+        made->layoutFile.path.clear();  // keep the run folder's layout file untouched
         made->player = new Player(glm::vec2(900.0f, 1500.0f), glm::vec2(192.0f, 192.0f));
         addHook(ImGuiContextHookType_NewFramePre, feedInput);
         addHook(ImGuiContextHookType_NewFramePost, startTextLog);

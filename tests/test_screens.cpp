@@ -184,7 +184,7 @@ protected:
         requested = WindowRequest();
         game = new Game(W, H, "Game");
         ASSERT_TRUE(game->ok());
-        ImGui::GetIO().IniFilename = nullptr;  // no layout file from earlier runs
+        game->layoutFile.path.clear();  // no layout file from earlier runs
         ImGuiContextHook hook;
         hook.Type = ImGuiContextHookType_NewFramePre;
         hook.Callback = feedProbe;
@@ -605,7 +605,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreensTest, ::testing::ValuesIn(kScreens),
 // Builds the game's scene with no layout file (or the saved layout given),
 // keeping the clouds' tile-sheet lines out of the output.
 void buildScene(Game& game, const char* layout = nullptr) {
-    ImGui::GetIO().IniFilename = nullptr;
+    game.layoutFile.path.clear();
     if (layout != nullptr) ImGui::LoadIniSettingsFromMemory(layout);
     testing::internal::CaptureStdout();
     game.init();
@@ -759,9 +759,8 @@ TEST(WindowSwitchTest, TheFrameOfASwitchIsDrawnAsTheFramesAfterIt) {
 // once there is room, and the layout file the game leaves at one pixel
 // shows it within the screen at the next start.
 TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
-    // No file there yet (the library reads an empty one past its end); kept
-    // for the whole program, as the library keeps the pointer.
-    static const std::string layoutFile = [] {
+    // No file there yet.
+    const std::string layoutFile = [] {
         const std::string path = scratchFile("imgui.ini", "");
         std::remove(path.c_str());
         return path;
@@ -786,7 +785,7 @@ TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
         Game game(W, H, "Game");
         ASSERT_TRUE(game.ok());
         buildScene(game);
-        ImGui::GetIO().IniFilename = layoutFile.c_str();
+        game.layoutFile.path = layoutFile;
         const auto frame = [&] { drawnFrame(game); };
         glfwSetWindowMonitor(game.window, nullptr, 100, 100, 1280, 720, GLFW_DONT_CARE);
         ASSERT_TRUE(framesUntil(frame, [&] { return sizeOf(game) == std::make_pair(1280, 720); }));
@@ -817,7 +816,7 @@ TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
         ASSERT_TRUE(screen.up());
         Game game(W, H, "Game");
         ASSERT_TRUE(game.ok());
-        ImGui::GetIO().IniFilename = layoutFile.c_str();
+        game.layoutFile.path = layoutFile;
         testing::internal::CaptureStdout();
         game.init();
         testing::internal::GetCapturedStdout();
@@ -825,7 +824,7 @@ TEST(PanelReachTest, AWindowShrunkToOnePixelAndBackLeavesThePanelReachable) {
         const Pixels shown = drawnFrame(game);
         EXPECT_TRUE(titleBarIn(sizeOf(game)));
         EXPECT_TRUE(titleBarDrawn(shown, sizeOf(game)));
-        ImGui::GetIO().IniFilename = nullptr;
+        game.layoutFile.path.clear();
         shutDown(game);
     }
 }

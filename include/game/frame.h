@@ -7,9 +7,11 @@
 #include "game/game.h"
 #include "game/pacer.h"
 
-// Seconds since the last reading, capped so a stall slows the game instead of
-// making it jump; the surplus is dropped.
-float frameTime(float& oldTime);
+// Seconds from the last reading, oldTime, to the clock's reading now, capped
+// so a stall slows the game instead of making it jump; the surplus is
+// dropped. Readings are subtracted in double, so a step after weeks of play
+// is as fine as one in the first minute.
+float frameTime(double& oldTime, double now = glfwGetTime());
 
 // Sets the sky colour and clears the colour buffer to it.
 void clearToSky();
@@ -27,10 +29,12 @@ void runFrame(Game& game, float deltaTime, const std::function<void()>& pace = [
 
 // The game's frame loop: runFrame, paced by pacer, with the frame time since
 // the last pass (the first one's since GLFW started), until the window is
-// asked to close; before each pass, a new save of the level file replaces
-// the level (followLevel).
+// asked to close (by Escape, the window's close button or a stop signal);
+// before each pass, a new save of the level file replaces the level
+// (followLevel).
 void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll = glfwPollEvents);
 
-// Releases the panel's OpenGL 3 and GLFW backends, the panel, the window and
-// GLFW, in that order; the Game itself is left for the caller to delete.
+// Releases the panel's OpenGL 3 and GLFW backends, the panel (saving its
+// layout first), the window and GLFW, in that order; the Game itself is left
+// for the caller to delete.
 void shutDown(Game& game);

@@ -17,6 +17,7 @@
 #include "background.h"
 #include "enemy.h"
 #include "game/keyboard.h"
+#include "game/layoutFile.h"
 #include "game/panelFit.h"
 #include "game/screen.h"
 #include "game/windowMode.h"
@@ -43,6 +44,8 @@ public:
     WindowMode windowMode;
     Keyboard keyboard;
     PanelFit panelFit;
+    // "imgui.ini" in the working folder, which the launcher keeps per player.
+    LayoutFile layoutFile;
 
     Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name);
     ~Game();
@@ -57,8 +60,8 @@ public:
     // averaged frame time.
     void renderImgui();
     // A window switch asked for by F11 or Alt+Enter, the keys and every pad,
-    // read once (Escape closes the window), and dt seconds of simulation in
-    // steps of at most 1/120 s (simulateFrame).
+    // read once (Escape or a stop signal closes the window), and dt seconds
+    // of simulation in steps of at most 1/120 s (simulateFrame).
     void handleEvents(float dt);
     // The clouds under the slow parallax camera (they drift by dt), then the
     // player and the terrain on screen under the camera that follows the player.

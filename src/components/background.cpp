@@ -12,6 +12,8 @@
 namespace {
 
 const int kCloudCount = 50;
+// The scatter's left edges run from 1 - kScatterShift to skyPeriod - kScatterShift.
+const int kScatterShift = 500;
 const float kTileUnits = 128.0f;
 // Screen units around a cloud that the terrain must hide as well, far more
 // than the rounding of either camera's transform moves an edge.
@@ -35,7 +37,7 @@ Cloud* randomCloud(const Texture& sheet) {
     float sizeScalar = 5.0f / float(rand() % 6 + 3);
     int speedScalar = rand() % 3;
     int cloudIndex = rand() % 4;
-    glm::vec2 pos(float(xScalar - 500), float(yScalar));
+    glm::vec2 pos(float(xScalar - kScatterShift), float(yScalar));
     return new Cloud(float(speedScalar) * sizeScalar, pos, baseSize(cloudIndex) * sizeScalar,
                      cloudIndex, sheet);
 }
@@ -85,7 +87,10 @@ void Background::drawBackground(SpriteRenderer& renderer, float dt) {
 }
 
 void Background::drawBackground(SpriteRenderer& /*renderer*/, float dt, const SkyView& view) {
-    for (Cloud* c : clouds) c->drift(dt);
+    for (Cloud* c : clouds) {
+        c->pos.x = withinScatter(c->pos.x);
+        c->drift(dt);
+    }
     vertices.clear();
     sheets.clear();
     forEachShownCopy(view, [this](const Cloud& c, float x) {
@@ -103,6 +108,14 @@ void Background::drawBackground(SpriteRenderer& /*renderer*/, float dt, const Sk
         shownCopies.addRun(first, last);
         shownCopies.draw(*sheets[first]);
     }
+}
+
+float Background::withinScatter(float x) {
+    const float right = skyPeriod - kScatterShift;
+    x = std::fmod(x, skyPeriod);
+    if (x > right) return x - skyPeriod;  // exact, x being over half a period
+    if (x <= right - skyPeriod) return x + skyPeriod;
+    return x;
 }
 
 float Background::firstCopy(const Cloud& cloud, float left) {

@@ -1,7 +1,18 @@
 #include "enemy.h"
 
+#include <numeric>
+
 #include "character.h"
 #include "logic/resourceManager.h"
+
+namespace {
+
+constexpr Strip kIdle{8, 12.0f, 16}, kWalk{4, 12.0f, 0}, kRun{16, 12.0f, 4};
+// The clock's cycle is the shortest that holds every strip a whole number of times.
+static_assert(Enemy::animCycle ==
+              std::lcm(kIdle.numTiles, std::lcm(kWalk.numTiles, kRun.numTiles)));
+
+}  // namespace
 
 Enemy::Enemy(glm::vec2 pos, glm::vec2 size)
     : onGround(0),
@@ -36,9 +47,9 @@ void Enemy::calcPos(float dt) {
 
 void Enemy::animSprite(float dt) {
     switch (state) {
-    case WALK: showFrame(*this, {4, 12.0f, 0}, dt); break;
-    case RUN: showFrame(*this, {16, 12.0f, 4}, dt); break;
-    default: showFrame(*this, {8, 12.0f, 16}, dt); break;
+    case WALK: showFrame(*this, kWalk, animCycle, dt); break;
+    case RUN: showFrame(*this, kRun, animCycle, dt); break;
+    default: showFrame(*this, kIdle, animCycle, dt); break;
     }
 }
 

@@ -1,9 +1,16 @@
 #include "player.h"
 
+#include <numeric>
+
 #include "character.h"
 #include "logic/resourceManager.h"
 
 namespace {
+
+constexpr Strip kIdle{6, 4.0f, 50}, kWalk{8, 6.5f, 40}, kRun{14, 12.0f, 80};
+// The clock's cycle is the shortest that holds every strip a whole number of times.
+static_assert(Player::animCycle ==
+              std::lcm(kIdle.numTiles, std::lcm(kWalk.numTiles, kRun.numTiles)));
 
 // Jump frame by vertical speed v against the jump speed j (negative): the
 // first inclusive band that holds wins; rising faster than j shows 100.
@@ -62,11 +69,13 @@ void Player::calcPos(float dt) {
 
 void Player::animSprite(float dt) {
     switch (state) {
-    case WALK: showFrame(*this, {8, 6.5f, 40}, dt); break;
-    case RUN: showFrame(*this, {14, 12.0f, 80}, dt); break;
+    case WALK: showFrame(*this, kWalk, animCycle, dt); break;
+    case RUN: showFrame(*this, kRun, animCycle, dt); break;
     // In the air the clock runs on at the last ground strip's speed.
-    case JUMP: showFrame(*this, {1, animSpeed, jumpFrame(vSpeed, jumpStrength)}, dt); break;
-    default: showFrame(*this, {6, 4.0f, 50}, dt); break;
+    case JUMP:
+        showFrame(*this, {1, animSpeed, jumpFrame(vSpeed, jumpStrength)}, animCycle, dt);
+        break;
+    default: showFrame(*this, kIdle, animCycle, dt); break;
     }
 }
 

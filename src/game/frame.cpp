@@ -7,11 +7,10 @@
 #include "game/levelReload.h"
 #include "game/simulation.h"
 
-float frameTime(float& oldTime) {
-    float newTime = float(glfwGetTime());
-    float deltaTime = newTime - oldTime;
+float frameTime(double& oldTime, double now) {
+    float deltaTime = float(now - oldTime);
     if (deltaTime > kFrameTimeCap) deltaTime = kFrameTimeCap;
-    oldTime = newTime;
+    oldTime = now;
     return deltaTime;
 }
 
@@ -43,7 +42,7 @@ void runFrame(Game& game, float deltaTime, const std::function<void()>& pace,
 }
 
 void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll) {
-    float oldTime = 0.0f;
+    double oldTime = 0.0;
     LevelWatcher level(kLevelFile);
     while (!glfwWindowShouldClose(game.getWindow())) {
         followLevel(game, level);  // a new save of the level shows in this very frame
@@ -54,6 +53,7 @@ void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll) {
 void shutDown(Game& game) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
+    game.layoutFile.save();  // where the panel library would save it
     ImGui::DestroyContext();
     glfwDestroyWindow(game.getWindow());
     glfwTerminate();

@@ -13,6 +13,7 @@
 #include "game/gamepad.h"
 #include "game/levelReload.h"
 #include "game/simulation.h"
+#include "game/stopSignals.h"
 #include "logic/resourceManager.h"
 
 namespace {
@@ -57,7 +58,8 @@ Game::Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name)
       scrWidth(float(SCR_WIDTH)),
       scrHeight(float(SCR_HEIGHT)),
       screen(int(SCR_WIDTH), int(SCR_HEIGHT)),
-      panelFit(panelTitle) {
+      panelFit(panelTitle),
+      layoutFile("imgui.ini") {
     if (openWindow(name) && loadGL()) {
         startPanel();
         keyboard.watch(window);
@@ -100,6 +102,7 @@ void Game::startPanel() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::StyleColorsDark();
+    LayoutFile::takeOverFromLibrary();
     panelFit.keepInLayoutFile();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     // The sprite shader's own GLSL version, which every 3.3 core context accepts.
@@ -126,6 +129,7 @@ void Game::renderImgui() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     fitPanel();
+    layoutFile.loadOnce();
     ImGui::NewFrame();
     // Sliders take 65 % of the width, so the longest label needs this much;
     // the height fits the rows.
@@ -153,6 +157,7 @@ void Game::renderImgui() {
     ImGui::End();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    layoutFile.saveIfAsked();
 }
 
 void Game::fitPanel() {
@@ -169,7 +174,7 @@ void Game::fitPanel() {
 void Game::handleEvents(float dt) {
     if (keyboard.takeSwitchRequest()) windowMode.toggle(window);
     const KeyState keys = withPads(keyboard.read(window), connectedPads());
-    if (keys.escape) glfwSetWindowShouldClose(window, 1);
+    if (keys.escape || stopSignal() != 0) glfwSetWindowShouldClose(window, 1);
     simulateFrame(keys, dt, player, enemy, *world);
 }
 

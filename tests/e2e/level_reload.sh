@@ -34,10 +34,10 @@ level() {
   }'
 }
 
-# Pixels that differ between crop $2 of picture $1 and crop $3 of it.
+# Pixels that differ between crop $2 of picture $1 and crop $4 of picture $3.
 crops_differ() {
   convert "$1" -crop "$2" +repage "$work/a.png"
-  convert "$1" -crop "$3" +repage "$work/b.png"
+  convert "$3" -crop "$4" +repage "$work/b.png"
   local n
   n=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
   echo "${n%% *}"
@@ -45,19 +45,20 @@ crops_differ() {
 
 # The block added at row 50, column 35 (screen x 1072.8 to 1104.8, y 758 to
 # 790), inside its edges, beside the ground block right below it in row 54
-# (y 886 to 918): the same tile, so the same pixels.
+# (y 886 to 918): the same tile, so the same pixels. Sky and clouds drift
+# behind, so only the rock is compared.
 readonly NEW_BLOCK=30x30+1074+759 GROUND_BELOW=30x30+1074+887
-block_shown() { [ "$(crops_differ "$1" $NEW_BLOCK $GROUND_BELOW)" -eq 0 ]; }
-block_gone() { [ "$(count_colour "$1" "$SKY" $NEW_BLOCK)" -gt 0 ]; }
+block_shown() { [ "$(crops_differ "$1" $NEW_BLOCK "$1" $GROUND_BELOW)" -eq 0 ]; }
+# No block at crop $2 of picture $1: not the ground's tile in the start shot.
+no_block_at() { [ "$(crops_differ "$1" "$2" "$work/start.png" $GROUND_BELOW)" -gt 100 ]; }
 
-# The ground's top edge across the left of the screen is at screen row $2:
-# the row above it has sky, the rows below it none.
-ground_top_at() {
-  [ "$(count_colour "$1" "$SKY" "600x1+100+$(($2 - 2))")" -gt 300 ] &&
-    [ "$(count_colour "$1" "$SKY" "600x30+100+$(($2 + 1))")" -eq 0 ]
+# Standing on the ground: its top edge across the left of the screen is at
+# screen row 886, rock below it and air (sky or cloud, not rock) above.
+readonly GROUND_TOP=600x32+100+886
+standing() {
+  [ "$(count_colour "$1" "$SKY" 600x30+100+887)" -eq 0 ] &&
+    [ "$(crops_differ "$1" 600x2+100+883 "$1" 600x2+100+887)" -gt 600 ]
 }
-standing() { ground_top_at "$1" 886; }
-
 # Takes shots until "$2 shot" holds, failing with $3 if it has not within $4
 # seconds of now; says how long it took.
 shown_within() {
@@ -78,8 +79,14 @@ shown_within() {
 level >"$level_file"
 start_game "$work/game/run"
 wait_for_window
-wait_for_shot "$work/start.png" "the explorer never stood on the ground" standing
-block_gone "$work/start.png" || fail "the start shows a block where none is"
+# Landed and still: two shots a moment apart show the ground's top alike.
+settled() {
+  sleep 0.3
+  shot "$work/later.png"
+  standing "$1" && [ "$(crops_differ "$1" $GROUND_TOP "$work/later.png" $GROUND_TOP)" -eq 0 ]
+}
+wait_for_shot "$work/start.png" "the explorer never stood still on the ground" settled
+no_block_at "$work/start.png" $NEW_BLOCK || fail "the start shows a block where none is"
 note "the explorer stands on the level's ground"
 
 # Saved in place, as an editor writes it: a block appears in view.
@@ -99,14 +106,20 @@ note "an empty save is refused in one line; the level stays"
 
 # Renamed over the file, as the converter saves: a pillar on columns 29 to 32,
 # rows 49 to 53, through the explorer's box (x 950 to 1042, y 1586 to 1728).
-# Lifted to the pillar's top (y 1568), 160 px up: the ground's edge shows 160
-# px lower, and the pillar's top block right under the feet.
-lifted() { ground_top_at "$1" 1046 && [ "$(crops_differ "$1" 30x30+884+887 30x30+884+1047)" -eq 0 ]; }
+# Lifted to the pillar's top (y 1568), 160 px up: the ground's top shows 160
+# px lower, air where it was, and the pillar's top block right under the feet.
+readonly LIFTED_GROUND_TOP=600x32+100+1046
+lifted() {
+  [ "$(crops_differ "$work/start.png" $GROUND_TOP "$1" $LIFTED_GROUND_TOP)" -eq 0 ] &&
+    [ "$(crops_differ "$work/start.png" $GROUND_TOP "$1" $GROUND_TOP)" -gt 9600 ] &&
+    [ "$(crops_differ "$1" 30x30+884+887 "$1" 30x30+884+1047)" -eq 0 ]
+}
 level 49,29 49,30 49,31 49,32 50,29 50,30 50,31 50,32 51,29 51,30 51,31 51,32 \
   52,29 52,30 52,31 52,32 53,29 53,30 53,31 53,32 >"$work/game/terrainFile/.terrain-new"
 mv "$work/game/terrainFile/.terrain-new" "$level_file"
 shown_within "$work/pillar.png" lifted "the explorer was not lifted onto the pillar renamed in" 2
-block_gone "$work/pillar.png" || fail "the block of the earlier save is still shown"
+# The earlier save's block would show 160 px lower now.
+no_block_at "$work/pillar.png" 30x30+1074+919 || fail "the block of the earlier save is still shown"
 sleep 0.5
 shot "$work/after.png"
 lifted "$work/after.png" || fail "the explorer did not stay on the pillar's top"

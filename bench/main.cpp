@@ -15,11 +15,13 @@
 
 #include "game/frame.h"
 #include "game/game.h"
+#include "game/levelReload.h"
 #include "game/pacer.h"
 #include "game/simulation.h"
 #include "input.h"
 #include "maps.h"
 #include "measure.h"
+#include "reload.h"
 #include "scene.h"
 #include "screens.h"
 #include "startup.h"
@@ -70,9 +72,13 @@ std::string withSpaces(long n) {
 
 class Bench {
 public:
-    Bench(FILE* out, const Scale& scale, bool screensOnly,
+    Bench(FILE* out, const Scale& scale, bool screensOnly, bool reloadOnly,
           std::vector<std::pair<int, int>> screenSizes)
-        : out(out), scale(scale), screensOnly(screensOnly), screenSizes(std::move(screenSizes)) {}
+        : out(out),
+          scale(scale),
+          screensOnly(screensOnly),
+          reloadOnly(reloadOnly),
+          screenSizes(std::move(screenSizes)) {}
 
     int run() {
         game = new Game(1920, 1080, "Game");
@@ -85,6 +91,13 @@ public:
         start = new Characters(snapshot(*game));
         floor = new FullScreenQuad(*game);
         machine();
+        if (reloadOnly) {  // the reloads and the start-up they share their costs with
+            reloads();
+            startupAndMemory();
+            std::filesystem::remove_all(scratch);
+            summary();
+            return 0;
+        }
         screens();
         if (screensOnly) {
             std::filesystem::remove_all(scratch);  // no maps are written for the table alone
@@ -97,6 +110,7 @@ public:
         frameSimulation();
         shippedStep();
         growth();
+        reloads();
         startupAndMemory();
         sizeStartups();
         summary();
@@ -107,6 +121,7 @@ private:
     FILE* out;
     Scale scale;
     bool screensOnly;  // only the screens' table
+    bool reloadOnly;   // only the reloads and the start-up
     std::vector<std::pair<int, int>> screenSizes;  // the table's sizes; the six when empty
     Game* game = nullptr;
     Characters* start = nullptr;  // the characters right after the scene was built
@@ -401,6 +416,31 @@ private:
         judge("step on " + withSpaces(judged) + " blocks <= 1.2 x shipped", atJudged.second <= 1.2);
     }
 
+    // A reload of the shipped level, and of the judged size's generated map,
+    // in the game's window; the shipped level is back in place afterwards.
+    void reloads() {
+        const int judged = judgedSize(scale);
+        const std::string generated = writeRepeatedMap(scratch, game->world->tileData, judged);
+        const int runs = scale.smoke ? 3 : 41;
+        heading("Reload of the level while the game runs: reloadLevel (read, the new world "
+                "built, the old freed) and the first frame on it, presented and finished; "
+                "medians of " + std::to_string(runs) + " reloads each");
+        std::fprintf(out, "  %9s %9s %9s %9s %9s\n", "blocks", "read ms", "build ms",
+                     "frame ms", "total ms");
+        double shippedTotal = 0;
+        for (const std::string& map : {std::string(kLevelFile), generated}) {
+            restore(*game, *start);
+            const ReloadFigures r = measureReload(*game, map, runs);
+            std::fprintf(out, "  %9s %9.2f %9.2f %9.2f %9.2f\n", withSpaces(long(r.blocks)).c_str(),
+                         r.read, r.build, r.frame, r.total);
+            if (map == kLevelFile) shippedTotal = r.total;
+        }
+        reloadLevel(*game, kLevelFile);
+        restore(*game, *start);
+        const bool twoCores = coresAvailable() <= 2;
+        if (!twoCores) judge("reload of the shipped level <= 16.7 ms, all cores", shippedTotal <= 16.7);
+    }
+
     void startupAndMemory() {
         const StartupFigures s = measureStartup(scale);
         heading("Start-up, process start to first presented frame, median of " +
@@ -500,6 +540,8 @@ int main(int argc, char** argv) {
         int width = 0, height = 0;
         if (std::sscanf(argv[i], "%dx%d", &width, &height) == 2) sizes.push_back({width, height});
     }
+    // "reload": the reloads' table and the start-up alone.
+    const bool reloadOnly = argc == 2 && std::string(argv[1]) == "reload";
     FILE* out = takeReportStream();
-    return Bench(out, scaleFromEnvironment(), screensOnly, sizes).run();
+    return Bench(out, scaleFromEnvironment(), screensOnly, reloadOnly, sizes).run();
 }

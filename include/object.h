@@ -7,7 +7,9 @@
 // Construction touches no GL: the block's vertex array and buffers (quadVAO,
 // VBO, EBO, 0 until then) are made and filled on its first drawObject, which
 // needs a current GL 3.3 core context. Never changes once built, but for
-// coveredFaces, which the world sets at each reindex().
+// coveredFaces, which the world sets at each reindex(). A block owns its tile
+// sheet and its vertex array and buffers: destroying it frees them (which
+// needs the context when it has drawn), not the texture it shows.
 
 #include <glad/gl.h>
 #include <glm/glm.hpp>
@@ -37,6 +39,9 @@ public:
     unsigned coveredFaces;
 
     Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
 
     // renderer is unused: the block draws its own quad, uploading it first
     // when this is its first draw.

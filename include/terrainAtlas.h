@@ -1,6 +1,6 @@
 #pragma once
 // The terrain drawn at the cost of a few large quads: the level's cells copied
-// once, at the sheet's own texel size, into textures of 128 x 128 cells
+// once, at the sheet's own texel size, into textures of 64 x 64 cells
 // (made when first in view, the least recently used dropped past 16), and the
 // view drawn from them as one quad per run of blocks down a map column. A
 // view that meets more than 16 of them is left to the plain drawing, so no
@@ -25,9 +25,10 @@
 // tiles of at most 16 x 16 texels, each texel shown at least 2 pixels wide
 // and tall with nearest magnification. The sheet's pixels are read once per
 // sheet (by GL name). Columns holding a block type outside 0 to 99 are
-// always drawn block by block. Needs a current GL 3.3
-// core context to draw; the caller has the sprite shader in use with "model"
-// the identity and the camera's "view".
+// always drawn block by block. The chunks' textures are the atlas's own:
+// reindexing or destroying it deletes them (moving it hands them over). Needs
+// a current GL 3.3 core context to draw and to be destroyed; the caller has
+// the sprite shader in use with "model" the identity and the camera's "view".
 
 #include <cstdint>
 #include <vector>
@@ -54,14 +55,34 @@ public:
     bool draw(glm::vec2 viewTopLeft, glm::vec2 viewBottomRight, QuadBatch& blocks,
               const Texture& sheet);
 
+    // Whether the last index() found every block on its own map cell, in a
+    // map of cellRows() x cellColumns() cells; then blockIn gives the list
+    // index of the block in a cell, or kEmpty.
+    bool onCells() const { return usable; }
+    std::size_t cellRows() const { return rows; }
+    std::size_t cellColumns() const { return columns; }
+    std::uint32_t blockIn(std::size_t row, std::size_t column) const {
+        return cellBlock[row * columns + column];
+    }
+    static constexpr std::uint32_t kEmpty = ~std::uint32_t(0);
+
 private:
     struct Run {  // consecutive blocks down a column: rows [first, last)
         std::uint32_t first, last;
     };
-    struct Chunk {  // one texture of up to kChunkCells x kChunkCells cells
+    // One texture of up to kChunkCells x kChunkCells cells, which the chunk
+    // owns: deleted with it, and any copy made of it for mixing.
+    struct Chunk {
         std::size_t column, row;  // of its first cell
         Texture texture;
         std::uint64_t lastUse;
+
+        Chunk(std::size_t column, std::size_t row, Texture texture, std::uint64_t lastUse);
+        ~Chunk();
+        Chunk(Chunk&& other) noexcept;  // other is left holding no texture
+        Chunk& operator=(Chunk&& other) noexcept;
+        Chunk(const Chunk&) = delete;
+        Chunk& operator=(const Chunk&) = delete;
     };
     // One step of the drawing, in column order: quads of a chunk, or blocks.
     struct Segment {
@@ -75,7 +96,6 @@ private:
     std::size_t columns = 0, rows = 0;
     std::vector<std::uint32_t> cellBlock;  // list index per cell, row by row; kEmpty when none
     std::vector<std::int8_t> cellType;     // block type per cell, 0 to 99 where regular
-    static constexpr std::uint32_t kEmpty = ~std::uint32_t(0);
     std::vector<std::vector<Run>> columnRuns;
     std::vector<bool> irregularColumn;  // holds a type outside 0 to 99
 
@@ -99,8 +119,6 @@ private:
     void forgetSheet(GLuint next);
     // The chunk holding cell (column, row), copied now if it is not at hand.
     std::size_t chunkAt(std::size_t column, std::size_t row);
-    // Deletes the chunk's texture, and any copy made of it for mixing.
-    static void dropTexture(Chunk& chunk);
     // A new texture of the chunk whose first cell is (column, row).
     Texture copyChunk(std::size_t column, std::size_t row) const;
     // Edges of a column and top of a row, the very floats the blocks have.

@@ -37,6 +37,7 @@ MapBound boundPassed(std::size_t rows, std::size_t columns);
 std::vector<std::vector<unsigned int>> readTerrainMap(std::istream& in,
                                                       MapBound* passed = nullptr);
 
-// The one line that says the map in file passes bound and the level is left
-// empty, with no line end; empty for none.
-std::string refusalLine(const std::string& file, MapBound bound);
+// The one line that says the map in file passes bound, then what becomes of
+// the level (outcome), with no line end; empty for none.
+std::string refusalLine(const std::string& file, MapBound bound,
+                        const std::string& outcome = "the level is left empty");

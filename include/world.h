@@ -23,7 +23,10 @@
 // row order (BlockGrid::canIndex), none is indexed (the faces are set all the
 // same): every query and draw then walks the whole list, each block drawing
 // itself.
-// Construction needs a current GL 3.3 core context.
+// The world owns its blocks (those in objects when it goes, whoever made
+// them) and what it built from them: destroying it deletes the blocks and
+// the GL objects of the batch, the atlas and the blocks, but not the sheet.
+// Construction and destruction need a current GL 3.3 core context.
 
 #include <vector>
 
@@ -48,7 +51,14 @@ public:
     TerrainAtlas atlas;  // the level as a few textures, for views it can draw
     TerrainCover cover;  // which blocks hide what lies behind them
 
+    // Loads the terrain sheet and reads the map in file as described above.
     World(const char* file, glm::vec2 blockSize);
+    // The level of rows (as readTerrainMap gives them), showing sheet, the
+    // terrain sheet already loaded.
+    World(std::vector<std::vector<unsigned int>> rows, glm::vec2 blockSize, const Texture& sheet);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
 
     // Sets the blocks' coveredFaces and rebuilds grid, terrain, atlas and cover
     // from objects; needs a current GL context.
@@ -75,6 +85,12 @@ public:
     // The caller has set "model" to identity and the camera's "view".
     void drawWorld(SpriteRenderer& renderer, glm::vec2 viewTopLeft, glm::vec2 viewBottomRight);
 
+    // How far box must move straight up to overlap no block, the least such
+    // distance: 0 when it overlaps none. Boxes are taken by centre and
+    // absolute half-extent, as the manifold takes them; touching is not
+    // overlapping, so a box standing on a block stays where it is.
+    float riseToClear(const c2AABB& box) const;
+
     // True when the terrain, drawn later, hides the closed rectangle topLeft
     // to bottomRight (world units) wholly; see TerrainCover.
     bool hides(glm::vec2 topLeft, glm::vec2 bottomRight) const {
@@ -86,7 +102,11 @@ private:
     bool indexed = false;         // whether grid and terrain hold the blocks
     std::size_t indexedCount = 0;  // the length of objects at the last reindex()
 
-    void readMap(const char* file);
+    // The rows of the map in file: none when it is missing, unreadable or
+    // past the level's bounds (which alone prints its line).
+    static std::vector<std::vector<unsigned int>> readMap(const char* file);
+    // Creates a block for every non-empty cell of tileData.
+    void placeBlocks();
     // Stops the program with a message when objects has changed length since reindex().
     void checkIndex() const;
 };

@@ -29,7 +29,9 @@ void runFrame(Game& game, float deltaTime, const std::function<void()>& pace = [
 
 // The game's frame loop: runFrame, paced by pacer, with the frame time since
 // the last pass (the first one's since GLFW started), until the window is
-// asked to close (by Escape, the window's close button or a stop signal).
+// asked to close (by Escape, the window's close button or a stop signal);
+// before each pass, a new save of the level file replaces the level
+// (followLevel).
 void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll = glfwPollEvents);
 
 // Releases the panel's OpenGL 3 and GLFW backends, the panel (saving its

@@ -16,6 +16,11 @@
 class QuadBatch {
 public:
     QuadBatch();
+    ~QuadBatch();
+    QuadBatch(QuadBatch&& other) noexcept;
+    QuadBatch& operator=(QuadBatch&& other) noexcept;
+    QuadBatch(const QuadBatch&) = delete;
+    QuadBatch& operator=(const QuadBatch&) = delete;
 
     // Replaces the quads: 16 floats each, (x, y, u, v) per vertex in the
     // order of logic/quad.h, triangulated as a single quad is (0 1 2, 0 1 3).

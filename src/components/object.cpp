@@ -22,6 +22,14 @@ Object::Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType)
     coveredFaces = 0;
 }
 
+Object::~Object() {
+    delete spriteSheet;
+    if (quadVAO == 0) return;  // never drawn: no GL objects of its own
+    glDeleteVertexArrays(1, &quadVAO);
+    glDeleteBuffers(1, &VBO);
+    glDeleteBuffers(1, &EBO);
+}
+
 void Object::drawObject(SpriteRenderer& /*renderer*/) {
     // Made on the first draw, not at construction: the world draws every block
     // from one shared buffer, and a vertex array and two buffers for each of

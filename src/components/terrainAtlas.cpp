@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "logic/areaTextures.h"
 #include "logic/quad.h"
 
 namespace {
 
-const std::size_t kChunkCells = 128;  // a chunk's cells across and down
-const std::size_t kMostChunks = 16;   // four views' worth
+// A chunk's cells across and down: a screen's width, so a new level's first
+// view copies little more than the cells it shows.
+const std::size_t kChunkCells = 64;
+const std::size_t kMostChunks = 16;  // two views' worth and more
 const std::size_t kTileColumns = 10, kTileRows = 10;
 const int kMostTileTexels = 16;
 const float kColumnPitch = 0.99f;  // as World places the columns
@@ -105,7 +108,6 @@ float TerrainAtlas::columnRight(std::size_t column) const {
 float TerrainAtlas::rowTop(std::size_t row) const { return blockSize.y * float(row); }
 
 void TerrainAtlas::forgetSheet(GLuint next) {
-    for (Chunk& chunk : chunks) dropTexture(chunk);
     chunks.clear();
     sheetPixels.clear();
     sheetId = next;
@@ -152,10 +154,29 @@ Texture TerrainAtlas::copyChunk(std::size_t column, std::size_t row) const {
     return texture;
 }
 
-void TerrainAtlas::dropTexture(Chunk& chunk) {
+TerrainAtlas::Chunk::Chunk(std::size_t column, std::size_t row, Texture texture,
+                           std::uint64_t lastUse)
+    : column(column), row(row), texture(texture), lastUse(lastUse) {}
+
+TerrainAtlas::Chunk::~Chunk() {
+    if (texture.ID == 0) return;  // moved from
     // Its name may come back for another chunk: no copy of this one may serve it.
-    AreaTextures::forget(chunk.texture.ID);
-    glDeleteTextures(1, &chunk.texture.ID);
+    AreaTextures::forget(texture.ID);
+    glDeleteTextures(1, &texture.ID);
+}
+
+TerrainAtlas::Chunk::Chunk(Chunk&& other) noexcept
+    : column(other.column), row(other.row), texture(other.texture), lastUse(other.lastUse) {
+    other.texture.ID = 0;
+}
+
+TerrainAtlas::Chunk& TerrainAtlas::Chunk::operator=(Chunk&& other) noexcept {
+    // Swapped, so other's destructor deletes the texture this one held.
+    std::swap(column, other.column);
+    std::swap(row, other.row);
+    std::swap(texture, other.texture);
+    std::swap(lastUse, other.lastUse);
+    return *this;
 }
 
 std::size_t TerrainAtlas::chunkAt(std::size_t column, std::size_t row) {
@@ -167,7 +188,7 @@ std::size_t TerrainAtlas::chunkAt(std::size_t column, std::size_t row) {
             return k;
         }
     if (chunks.size() < kMostChunks) {
-        chunks.push_back({column, row, copyChunk(column, row), uses});
+        chunks.emplace_back(column, row, copyChunk(column, row), uses);
         return chunks.size() - 1;
     }
     // The least recently used: draw takes only views of at most kMostChunks
@@ -176,8 +197,7 @@ std::size_t TerrainAtlas::chunkAt(std::size_t column, std::size_t row) {
         std::min_element(chunks.begin(), chunks.end(),
                          [](const Chunk& a, const Chunk& b) { return a.lastUse < b.lastUse; }) -
         chunks.begin());
-    dropTexture(chunks[slot]);
-    chunks[slot] = {column, row, copyChunk(column, row), uses};
+    chunks[slot] = Chunk(column, row, copyChunk(column, row), uses);
     return slot;
 }
 

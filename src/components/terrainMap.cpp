@@ -104,7 +104,7 @@ std::vector<std::vector<unsigned int>> readTerrainMap(std::istream& in, MapBound
     return bound == MapBound::none ? std::move(reading.rows) : Rows();
 }
 
-std::string refusalLine(const std::string& file, MapBound bound) {
+std::string refusalLine(const std::string& file, MapBound bound, const std::string& outcome) {
     std::string what;
     switch (bound) {
         case MapBound::rows:
@@ -121,5 +121,5 @@ std::string refusalLine(const std::string& file, MapBound bound) {
         case MapBound::none:
             return "";
     }
-    return file + ": " + what + "; the level is left empty";
+    return file + ": " + what + "; " + outcome;
 }

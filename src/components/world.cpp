@@ -80,12 +80,39 @@ void coverFacesOf(const std::vector<Object*>& blocks, const BlockGrid& grid) {
         }
 }
 
+// The faces of blocks each on its own map cell (cells): there a block lies
+// across a face exactly when it fills the neighbouring cell beyond that face,
+// as long as the map is within the level's bounds, where floats still part
+// every cell from the next.
+void coverFacesOnCells(const std::vector<Object*>& blocks, const TerrainAtlas& cells) {
+    const std::size_t rows = cells.cellRows(), columns = cells.cellColumns();
+    const auto filled = [&cells](std::size_t i, std::size_t j) {
+        return cells.blockIn(i, j) != TerrainAtlas::kEmpty;
+    };
+    for (std::size_t i = 0; i < rows; ++i)
+        for (std::size_t j = 0; j < columns; ++j) {
+            const std::uint32_t k = cells.blockIn(i, j);
+            if (k == TerrainAtlas::kEmpty) continue;
+            unsigned faces = 0;
+            if (i > 0 && filled(i - 1, j)) faces |= kFaceTop;
+            if (i + 1 < rows && filled(i + 1, j)) faces |= kFaceBottom;
+            if (j > 0 && filled(i, j - 1)) faces |= kFaceLeft;
+            if (j + 1 < columns && filled(i, j + 1)) faces |= kFaceRight;
+            blocks[k]->coveredFaces = faces;
+        }
+}
+
 // Sets every block's coveredFaces to the faces another block lies across, so a
 // box pressed into rock never lands on a seam inside it; grid indexes blocks
-// when indexed. Only blocks a grid can hold take part: any other has no face
-// covered and covers none.
-void coverInnerFaces(const std::vector<Object*>& blocks, bool indexed, const BlockGrid& grid) {
+// when indexed, cells places them when it found them on their map cells.
+// Only blocks a grid can hold take part: any other has no face covered and
+// covers none.
+void coverInnerFaces(const std::vector<Object*>& blocks, bool indexed, const BlockGrid& grid,
+                     const TerrainAtlas& cells) {
     for (Object* block : blocks) block->coveredFaces = 0;
+    if (cells.onCells() && cells.cellRows() <= kMapMostRows &&
+        cells.cellColumns() <= kMapMostColumns)
+        return coverFacesOnCells(blocks, cells);
     if (indexed) return coverFacesOf(blocks, grid);
     std::vector<Object*> solid;
     for (Object* block : blocks)
@@ -103,17 +130,29 @@ void coverInnerFaces(const std::vector<Object*>& blocks, bool indexed, const Blo
 
 World::World(const char* file, glm::vec2 blockSize)
     : Sprite(ResourceManager::LoadTexture("../art/terrain/dirt.png", "dirtSheet")),
-      blocksize(blockSize) {
-    readMap(file);
+      blocksize(blockSize),
+      tileData(readMap(file)) {
+    placeBlocks();
     reindex();
+}
+
+World::World(std::vector<std::vector<unsigned int>> rows, glm::vec2 blockSize,
+             const Texture& sheet)
+    : Sprite(sheet), blocksize(blockSize), tileData(std::move(rows)) {
+    placeBlocks();
+    reindex();
+}
+
+World::~World() {
+    for (Object* block : objects) delete block;
 }
 
 void World::reindex() {
     indexed = BlockGrid::canIndex(objects);
     grid = indexed ? BlockGrid(objects) : BlockGrid();
-    coverInnerFaces(objects, indexed, grid);
-    terrain.upload(indexed ? quadsOf(objects) : std::vector<GLfloat>());
     atlas.index(objects, blocksize);
+    coverInnerFaces(objects, indexed, grid, atlas);
+    terrain.upload(indexed ? quadsOf(objects) : std::vector<GLfloat>());
     cover = indexed ? TerrainCover(objects, Sprite) : TerrainCover();
     indexedCount = objects.size();
 }
@@ -126,15 +165,17 @@ void World::checkIndex() const {
     std::abort();
 }
 
-void World::readMap(const char* file) {
+std::vector<std::vector<unsigned int>> World::readMap(const char* file) {
     std::ifstream map(file);
-    if (map.fail()) return;  // no map: an empty level, and no message
+    if (map.fail()) return {};  // no map: an empty level, and no message
     MapBound passed = MapBound::none;
-    tileData = readTerrainMap(map, &passed);
-    if (passed != MapBound::none) {
+    std::vector<std::vector<unsigned int>> rows = readTerrainMap(map, &passed);
+    if (passed != MapBound::none)
         std::cout << refusalLine(file, passed) << std::endl;  // and an empty level
-        return;
-    }
+    return rows;
+}
+
+void World::placeBlocks() {
     const std::size_t width = tileData.empty() ? 0 : tileData[0].size();
     for (std::size_t i = 0; i < tileData.size(); ++i) {
         const std::vector<unsigned int>& row = tileData[i];
@@ -145,6 +186,33 @@ void World::readMap(const char* file) {
             glm::vec2 position((blocksize.x * float(j)) * 0.99f, blocksize.y * float(i));
             objects.push_back(new Object(Sprite, position, blocksize, blockTypeOf(row[j])));
         }
+    }
+}
+
+float World::riseToClear(const c2AABB& box) const {
+    // By centre and absolute half-extent: a box with crossed corners has its true extent.
+    const auto extent = [](const c2AABB& b) {
+        return c2AABB{{std::min(b.min.x, b.max.x), std::min(b.min.y, b.max.y)},
+                      {std::max(b.min.x, b.max.x), std::max(b.min.y, b.max.y)}};
+    };
+    c2AABB at = extent(box);
+    const float height = at.max.y - at.min.y, bottom = at.max.y;
+    bool risen = false;
+    for (;;) {
+        // Every block it overlaps must end up below it: its bottom goes to the highest top.
+        float highestTop = at.max.y;
+        bool overlaps = false;
+        forEachTouching(at, [&](std::size_t i) {
+            const c2AABB b = extent(objects[i]->objectBody);
+            if (b.min.x < at.max.x && at.min.x < b.max.x && b.min.y < at.max.y && at.min.y < b.max.y) {
+                highestTop = std::min(highestTop, b.min.y);
+                overlaps = true;
+            }
+        });
+        if (!overlaps) return risen ? bottom - at.max.y : 0.0f;
+        at.max.y = highestTop;
+        at.min.y = highestTop - height;
+        risen = true;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "game/levelReload.h"
 #include "game/simulation.h"
 
 float frameTime(double& oldTime, double now) {
@@ -42,8 +43,11 @@ void runFrame(Game& game, float deltaTime, const std::function<void()>& pace,
 
 void runLoop(Game& game, FramePacer& pacer, const std::function<void()>& poll) {
     double oldTime = 0.0;
-    while (!glfwWindowShouldClose(game.getWindow()))
+    LevelWatcher level(kLevelFile);
+    while (!glfwWindowShouldClose(game.getWindow())) {
+        followLevel(game, level);  // a new save of the level shows in this very frame
         runFrame(game, frameTime(oldTime), [&pacer] { pacer.pace(); }, poll);
+    }
 }
 
 void shutDown(Game& game) {

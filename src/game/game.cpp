@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "game/gamepad.h"
+#include "game/levelReload.h"
 #include "game/monitorChanges.h"
 #include "game/simulation.h"
 #include "game/stopSignals.h"
@@ -125,7 +126,7 @@ void Game::init() {
     renderer = new SpriteRenderer(shader);
     player = new Player(glm::vec2(900.0f, 1500.0f), glm::vec2(192.0f, 192.0f));
     enemy = new Enemy(glm::vec2(100.0f, 2100.0f), glm::vec2(96.0f, 96.0f));
-    world = new World("../terrainFile/terrain.txt", glm::vec2(32.0f, 32.0f));
+    world = new World(kLevelFile, glm::vec2(32.0f, 32.0f));
     background = new Background();
 }
 

@@ -1,5 +1,7 @@
 #include "logic/quadBatch.h"
 
+#include <utility>
+
 #include "logic/quad.h"
 
 namespace {
@@ -17,6 +19,28 @@ QuadBatch::QuadBatch() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), (void*)0);
     glBindVertexArray(0);
+}
+
+QuadBatch::~QuadBatch() {
+    // Names of 0 (a moved-from batch) are ignored by GL.
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ebo);
+}
+
+QuadBatch::QuadBatch(QuadBatch&& other) noexcept { *this = std::move(other); }
+
+QuadBatch& QuadBatch::operator=(QuadBatch&& other) noexcept {
+    // Swapped, so other's destructor frees what this one held.
+    std::swap(vao, other.vao);
+    std::swap(vbo, other.vbo);
+    std::swap(ebo, other.ebo);
+    std::swap(quads, other.quads);
+    std::swap(indexedQuads, other.indexedQuads);
+    std::swap(counts, other.counts);
+    std::swap(offsets, other.offsets);
+    std::swap(runEnd, other.runEnd);
+    return *this;
 }
 
 void QuadBatch::upload(const std::vector<GLfloat>& vertices) {

@@ -77,6 +77,7 @@ const Frames kFrames[] = {
     {"varied single steps", 0.001f, 1.0f / 120, 7},
     {"varied up to the cap", 0.001f, 0.1f, 11},
     {"varied up to the cap, another seed", 0.004f, 0.1f, 23},
+    {"varied stalls, some beyond the cap", 0.05f, 0.25f, 5},
 };
 
 // A jump the explorer could start: where it stands, and which one.
@@ -381,8 +382,11 @@ TEST_F(PreviewTest, StepsAgainOnlyWhenSomethingItDependsOnChanged) {
 }
 
 TEST_F(PreviewTest, FollowsTheExplorerWithTheTracesOfItsState) {
+    // On the plateau, and where a jump never lands: past the level's right end.
+    Player beyond({5000, 0}, {192, 192});
+    beyond.onGround = 1;
+    for (const Player& explorer : {settledAt(900), beyond}) {
     JumpPreview preview;
-    const Player explorer = settledAt(900);
     preview.follow(explorer, anEnemy(), level(), 1.0f / 60);
     const auto steady = [] { return 1.0f / 120; };
     const float fallFor = preview.figures().timeToTop;
@@ -397,6 +401,8 @@ TEST_F(PreviewTest, FollowsTheExplorerWithTheTracesOfItsState) {
                             running.positions.size() * sizeof(glm::vec2)) == 0 &&
                 preview.running().positions.size() == running.positions.size());
     EXPECT_FLOAT_EQ(fallFor, measureJump(explorer, anEnemy(), *flatGround({32, 32}), 1.0f / 120).timeToTop);
+    EXPECT_EQ(preview.standing().landed, explorer.Position.x < 5000);
+    }
 }
 
 TEST(PreviewKeyTest, F2AloneTogglesThePreviewAndStepsNothing) {

@@ -389,7 +389,7 @@ TEST_F(PreviewTest, FollowsTheExplorerWithTheTracesOfItsState) {
     JumpPreview preview;
     preview.follow(explorer, anEnemy(), level(), 1.0f / 60);
     const auto steady = [] { return 1.0f / 120; };
-    const float fallFor = preview.figures().timeToTop;
+    const float fallFor = preview.figures().airTime - preview.figures().timeToTop;
     const JumpTrace standing =
         traceJump(standingStart(explorer), anEnemy(), level(), standingJumpKeys(), steady, fallFor);
     const JumpTrace running = traceJump(runningStart(explorer), anEnemy(), level(),
@@ -400,8 +400,23 @@ TEST_F(PreviewTest, FollowsTheExplorerWithTheTracesOfItsState) {
     EXPECT_TRUE(std::memcmp(preview.running().positions.data(), running.positions.data(),
                             running.positions.size() * sizeof(glm::vec2)) == 0 &&
                 preview.running().positions.size() == running.positions.size());
-    EXPECT_FLOAT_EQ(fallFor, measureJump(explorer, anEnemy(), *flatGround({32, 32}), 1.0f / 120).timeToTop);
     EXPECT_EQ(preview.standing().landed, explorer.Position.x < 5000);
+    }
+}
+
+TEST_F(PreviewTest, OnFlatGroundBothPathsEndOnTheirLanding) {
+    // The fall a path may take is as long as the tuned jump's from its top
+    // to the ground, which may be a step longer than its rise.
+    static World* ground = flatGround({32, 32});
+    Player explorer({-96, -192}, {192, 192});
+    explorer.onGround = 1;
+    for (float frame : {1.0f / 60, 1.0f / 75, 1.0f / 90, 1.0f / 144, 1.0f / 165, 1.0f / 240,
+                        0.05f, 0.003f, 0.0101f}) {
+        SCOPED_TRACE(frame);
+        JumpPreview preview;
+        preview.follow(explorer, anEnemy(), *ground, frame);
+        EXPECT_TRUE(preview.standing().landed);
+        EXPECT_TRUE(preview.running().landed);
     }
 }
 

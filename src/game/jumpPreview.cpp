@@ -61,6 +61,14 @@ void addDots(std::vector<GLfloat>& out, glm::vec2 start, const std::vector<glm::
     }
 }
 
+// As long a fall as the tuned jump's from its top back to the ground it left
+// (or its rise, when it never lands): a step more or less than the rise, so a
+// path back to its own level always ends on its landing.
+float fallLimit(const JumpFigures& figures) {
+    const float fall = figures.airTime - figures.timeToTop;
+    return std::isnan(fall) ? figures.timeToTop : fall;
+}
+
 // A figure with its unit, or "never" for one the stepping does not reach.
 void figureLine(const char* label, float value, const char* format) {
     if (std::isnan(value))
@@ -109,8 +117,7 @@ void JumpPreview::follow(const Player& explorer, const Enemy& enemy, const World
     const PathInputs inputs = pathInputsOf(tuned, explorer, level);
     if (pathsKnown && inputs == lastPath) return;
     const FrameTimes steady = [step] { return step; };
-    // As long a fall as the tuned jump's rise.
-    const float fallFor = shownFigures.timeToTop;
+    const float fallFor = fallLimit(shownFigures);
     standingPath =
         traceJump(standingStart(explorer), enemy, level, standingJumpKeys(), steady, fallFor);
     runningPath = traceJump(runningStart(explorer), enemy, level, runningJumpKeys(explorer),

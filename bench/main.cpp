@@ -72,12 +72,13 @@ std::string withSpaces(long n) {
 
 class Bench {
 public:
-    Bench(FILE* out, const Scale& scale, bool screensOnly, bool reloadOnly,
+    Bench(FILE* out, const Scale& scale, bool screensOnly, bool reloadOnly, bool previewOnly,
           std::vector<std::pair<int, int>> screenSizes)
         : out(out),
           scale(scale),
           screensOnly(screensOnly),
           reloadOnly(reloadOnly),
+          previewOnly(previewOnly),
           screenSizes(std::move(screenSizes)) {}
 
     int run() {
@@ -98,6 +99,11 @@ public:
             summary();
             return 0;
         }
+        if (previewOnly) {
+            jumpPreview();
+            summary();
+            return 0;
+        }
         screens();
         if (screensOnly) {
             std::filesystem::remove_all(scratch);  // no maps are written for the table alone
@@ -105,6 +111,7 @@ public:
             return 0;
         }
         shippedFrame();
+        jumpPreview();
         playing();
         inputAge();
         frameSimulation();
@@ -122,6 +129,7 @@ private:
     Scale scale;
     bool screensOnly;  // only the screens' table
     bool reloadOnly;   // only the reloads and the start-up
+    bool previewOnly;  // only the jump preview's figures
     std::vector<std::pair<int, int>> screenSizes;  // the table's sizes; the six when empty
     Game* game = nullptr;
     Characters* start = nullptr;  // the characters right after the scene was built
@@ -257,6 +265,67 @@ private:
     }
 
     // The terrain alone over the clear, per pixel against the full-screen quad.
+    // The game's frame with the jump preview hidden and shown, taking turns,
+    // with the explorer at rest on the start plateau: at the clock's frame
+    // times, whose step length changes every frame so both paths and the
+    // figures are stepped again each frame, and at a steady 1/60 s, where
+    // nothing changes and nothing is stepped again. Then what one stepping
+    // costs on its own.
+    void jumpPreview() {
+        restore(*game, *start);
+        for (int k = 0; k < 600; ++k) runFrame(*game, 1.0f / 120);  // come to rest
+        JumpPreview& preview = game->jumpPreview;
+        const auto shown = [&preview](bool on, std::function<void()> frame) {
+            return [&preview, on, frame] {
+                if (preview.isShown() != on) preview.toggle();
+                frame();
+            };
+        };
+        double oldTime = glfwGetTime();
+        const auto clockFrame = [&] { runFrame(*game, frameTime(oldTime)); };
+        const auto steadyFrame = [&] { runFrame(*game, 1.0f / 60); };
+        const int pathsBefore = preview.pathRuns(), figuresBefore = preview.figureRuns();
+        const std::vector<double> ms = medianNsPerUnit(
+            {shown(false, clockFrame), shown(true, clockFrame), shown(false, steadyFrame),
+             shown(true, steadyFrame)},
+            scale.frameTurns, scale.framesPerTurn, 1e6, [] {});
+        if (preview.isShown()) preview.toggle();
+        const int shownFrames = scale.frameTurns * (scale.framesPerTurn + 1) * 2;
+        heading("Jump preview (F2), shipped level, explorer at rest: medians of " +
+                std::to_string(scale.frameTurns * scale.framesPerTurn) + " frames each");
+        std::fprintf(out, "  %-52s %9.3f ms/frame\n", "hidden, clock frame times", ms[0]);
+        std::fprintf(out, "  %-52s %9.3f ms/frame   +%.3f ms\n",
+                     "shown, clock frame times (stepped every frame)", ms[1], ms[1] - ms[0]);
+        std::fprintf(out, "  %-52s %9.3f ms/frame\n", "hidden, steady 1/60 s", ms[2]);
+        std::fprintf(out, "  %-52s %9.3f ms/frame   +%.3f ms\n",
+                     "shown, steady 1/60 s (nothing stepped again)", ms[3], ms[3] - ms[2]);
+        std::fprintf(out, "  paths stepped %d times and figures %d times in %d shown frames\n",
+                     preview.pathRuns() - pathsBefore, preview.figureRuns() - figuresBefore,
+                     shownFrames);
+        previewStepping();
+        judge("preview shown <= hidden + 0.2 ms, stepped every frame", ms[1] - ms[0] <= 0.2);
+        judge("preview shown <= hidden + 0.2 ms, nothing changed", ms[3] - ms[2] <= 0.2);
+    }
+
+    // One stepping of the preview alone: both paths, and both paths with the figures.
+    void previewStepping() {
+        JumpPreview preview;
+        Player explorer = *game->player;
+        int flip = 0;
+        const std::vector<double> ns = medianNsPerUnit(
+            {[&] {
+                 explorer.Position.x += (flip++ % 2 == 0) ? 0.25f : -0.25f;
+                 preview.follow(explorer, *game->enemy, *game->world, 1.0f / 60);
+             },
+             [&] {
+                 explorer.gravity += (flip++ % 2 == 0) ? 1.0f : -1.0f;
+                 preview.follow(explorer, *game->enemy, *game->world, 1.0f / 60);
+             }},
+            scale.frameTurns, scale.framesPerTurn, 1, [] {});
+        std::fprintf(out, "  %-52s %9.3f ms\n", "stepping both paths", ns[0] / 1e6);
+        std::fprintf(out, "  %-52s %9.3f ms\n", "stepping both paths and the figures", ns[1] / 1e6);
+    }
+
     void terrainCost(const std::vector<double>& ms) {
         const double share = terrainShare(*game);
         const double quadPerScreen = ms[kQuad] - ms[kSwapOnly];
@@ -542,6 +611,8 @@ int main(int argc, char** argv) {
     }
     // "reload": the reloads' table and the start-up alone.
     const bool reloadOnly = argc == 2 && std::string(argv[1]) == "reload";
+    // "preview": the jump preview's figures alone.
+    const bool previewOnly = argc == 2 && std::string(argv[1]) == "preview";
     FILE* out = takeReportStream();
-    return Bench(out, scaleFromEnvironment(), screensOnly, reloadOnly, sizes).run();
+    return Bench(out, scaleFromEnvironment(), screensOnly, reloadOnly, previewOnly, sizes).run();
 }

@@ -329,8 +329,13 @@ class PreviewTest : public GLTest {};
 struct Change {
     const char* what;
     std::function<void(Player&, float&, World*&)> apply;
-    bool figures;  // whether the figures depend on it too
+    bool figures;       // whether the figures depend on it too
+    bool paths = true;  // whether the paths do
 };
+
+// The block the explorer stands on at x = 900 in the shipped level, and
+// its place, put back after each change.
+std::size_t underFeet = 0;
 
 TEST_F(PreviewTest, StepsAgainOnlyWhenSomethingItDependsOnChanged) {
     static World* moved = new World(kLevel, {32, 32});
@@ -351,9 +356,12 @@ TEST_F(PreviewTest, StepsAgainOnlyWhenSomethingItDependsOnChanged) {
         {"deceleration", [](Player& p, float&, World*&) { p.hDeacceleration = 700; }, true},
         {"speed limit", [](Player& p, float&, World*&) { p.maxSpeed = 450; }, true},
         {"step length", [](Player&, float& dt, World*&) { dt = 1.0f / 144; }, true},
-        {"a block moved", [](Player&, float&, World*& w) {
-             w->objects[w->objects.size() / 2]->position.x += 1;
+        {"the block under the explorer moved", [](Player&, float&, World*& w) {
+             w->objects[underFeet]->position.y += 1;
          }, false},
+        {"a block far away moved", [](Player&, float&, World*& w) {
+             w->objects.back()->position.y += 1;
+         }, false, false},
         {"another level of the same blocks", [](Player&, float&, World*& w) { w = other; }, false},
     };
     for (const Change& change : changes) {
@@ -362,7 +370,13 @@ TEST_F(PreviewTest, StepsAgainOnlyWhenSomethingItDependsOnChanged) {
         Player explorer = settledAt(900);
         float dt = 1.0f / 60;
         World* world = moved;  // a level of its own, so a block of it may move
-        const float blockX = moved->objects[moved->objects.size() / 2]->position.x;
+        for (std::size_t i = 0; i < moved->objects.size(); ++i) {
+            const Object& b = *moved->objects[i];
+            if (b.position.x <= 996 && 996 < b.position.x + b.size.x && b.position.y == 1728) underFeet = i;
+        }
+        ASSERT_NE(underFeet, 0u);
+        const glm::vec2 under = moved->objects[underFeet]->position;
+        const glm::vec2 far = moved->objects.back()->position;
         preview.follow(explorer, anEnemy(), *world, dt);
         preview.follow(explorer, anEnemy(), *world, dt);
         EXPECT_EQ(preview.pathRuns(), 1);
@@ -373,11 +387,13 @@ TEST_F(PreviewTest, StepsAgainOnlyWhenSomethingItDependsOnChanged) {
 
         change.apply(explorer, dt, world);
         preview.follow(explorer, anEnemy(), *world, dt);
-        EXPECT_EQ(preview.pathRuns(), 2);
+        const int runs = change.paths ? 2 : 1;
+        EXPECT_EQ(preview.pathRuns(), runs);
         EXPECT_EQ(preview.figureRuns(), change.figures ? 2 : 1);
         preview.follow(explorer, anEnemy(), *world, dt);
-        EXPECT_EQ(preview.pathRuns(), 2) << "stepped again with nothing changed";
-        moved->objects[moved->objects.size() / 2]->position.x = blockX;
+        EXPECT_EQ(preview.pathRuns(), runs) << "stepped again with nothing changed";
+        moved->objects[underFeet]->position = under;
+        moved->objects.back()->position = far;
     }
 }
 

@@ -4,7 +4,8 @@
 // in the way it faces), and beside the tuning panel the figures the tuned
 // values give. Both come from the game's own step (jumpPath.h), redone only
 // when what they depend on changed: the explorer's position, speeds and
-// ground contact, the tuned values, the step length or the level's blocks.
+// ground contact, the tuned values, the step length or the level's blocks
+// where the paths' boxes went (the only ones a path's steps can meet).
 // Hidden at start; while hidden it computes, draws and touches nothing.
 
 #include <array>
@@ -48,14 +49,13 @@ private:
     // What the figures depend on: the tuned values, the box's size and the step.
     using Tuned = std::array<float, 11>;
     // What the paths depend on besides: the explorer's place, speeds and
-    // contact, and the level's blocks.
+    // contact, and which level they were stepped in.
     struct PathInputs {
         Tuned tuned;
         std::array<float, 4> motion;
         std::array<int, 2> contact;
         const World* level;
         std::size_t blocks;
-        std::size_t blockPrint;
         bool operator==(const PathInputs& other) const;
     };
 
@@ -63,6 +63,8 @@ private:
     bool figuresKnown = false, pathsKnown = false, quadsStale = false;
     Tuned lastTuned{};
     PathInputs lastPath{};
+    c2AABB swept{};              // around every box of the last paths
+    std::size_t sweptPrint = 0;  // of the level's blocks there when they were stepped
     glm::vec2 feetOffset{0.0f};  // from the explorer's Position to its feet
     glm::vec2 startFeet{0.0f};   // where the paths start
     JumpTrace standingPath, runningPath;
@@ -75,6 +77,8 @@ private:
 
     static Tuned tunedOf(const Player& explorer, float step);
     static PathInputs pathInputsOf(const Tuned& tuned, const Player& explorer, const World& level);
+    // The box around the explorer's box at every point of both paths.
+    c2AABB sweptBox(const Player& explorer) const;
     // Both paths as dots of the edge, then dots of the line over them.
     std::vector<GLfloat> pathQuads() const;
     void makeDrawing();

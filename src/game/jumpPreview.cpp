@@ -1,6 +1,7 @@
 #include "game/jumpPreview.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "logic/quad.h"
@@ -22,42 +23,78 @@ bool sameBits(const std::array<T, N>& a, const std::array<T, N>& b) {
     return std::memcmp(a.data(), b.data(), sizeof(T) * N) == 0;
 }
 
-// A fingerprint of every block's place, size and covered faces, so a level
-// replaced by another of as many blocks is still told apart.
-std::size_t blockPrint(const World& level) {
+// Room around the paths' boxes, so a block put right beside one counts too.
+const float kSweptMargin = 64.0f;
+
+// A fingerprint of the blocks that can touch box, by index, place, size and
+// covered faces, so a level replaced by another of as many blocks, or one
+// edited there, is told apart.
+std::size_t blockPrint(const World& level, const c2AABB& box) {
     std::size_t print = 1469598103934665603ull;
-    auto mix = [&print](const void* bytes, std::size_t size) {
-        const unsigned char* p = static_cast<const unsigned char*>(bytes);
-        for (std::size_t i = 0; i < size; ++i) print = (print ^ p[i]) * 1099511628211ull;
+    auto mix = [&print](std::uint32_t word) { print = (print ^ word) * 1099511628211ull; };
+    auto bits = [](float value) {
+        std::uint32_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
     };
-    for (const Object* block : level.objects) {
-        mix(&block->position, sizeof(block->position));
-        mix(&block->size, sizeof(block->size));
-        mix(&block->coveredFaces, sizeof(block->coveredFaces));
-    }
+    level.forEachTouching(box, [&](std::size_t i) {
+        const Object& block = *level.objects[i];
+        mix(std::uint32_t(i));
+        for (float value : {block.position.x, block.position.y, block.size.x, block.size.y})
+            mix(bits(value));
+        mix(block.coveredFaces);
+    });
     return print;
 }
 
-// A rectangle of size centred on the whole pixel nearest centre, so its
-// edges lie on pixel edges of the picture.
-void addRectangle(std::vector<GLfloat>& out, glm::vec2 centre, glm::vec2 size, glm::vec4 uv) {
-    const glm::vec2 topLeft = glm::floor(centre + 0.5f) - glm::floor(size / 2.0f);
+glm::vec2 nearestPixel(glm::vec2 p) { return glm::floor(p + 0.5f); }
+
+// The rectangle from the squares of size around whole pixels low to high,
+// so its edges lie on pixel edges of the picture.
+void addRectangle(std::vector<GLfloat>& out, glm::vec2 low, glm::vec2 high, glm::vec2 size,
+                  glm::vec4 uv) {
+    const glm::vec2 topLeft = low - glm::floor(size / 2.0f);
     GLfloat corners[16];
-    quadVertices(corners, topLeft, topLeft + size, uv);
+    quadVertices(corners, topLeft, high - glm::floor(size / 2.0f) + size, uv);
     out.insert(out.end(), corners, corners + 16);
 }
 
-// Square dots of side every pixel along the path from start through points.
-void addDots(std::vector<GLfloat>& out, glm::vec2 start, const std::vector<glm::vec2>& points,
-             glm::vec2 offset, float side, glm::vec4 uv) {
+// The whole pixels the feet pass, each next to the one before, from start
+// through every point (offset from each).
+std::vector<glm::vec2> pixelChain(glm::vec2 start, const std::vector<glm::vec2>& points,
+                                  glm::vec2 offset) {
+    std::vector<glm::vec2> chain{nearestPixel(start)};
     glm::vec2 from = start;
-    addRectangle(out, from, glm::vec2(side), uv);
     for (glm::vec2 point : points) {
         const glm::vec2 to = point + offset;
-        const int dots = std::max(1, int(std::ceil(glm::length(to - from))));
-        for (int i = 1; i <= dots; ++i)
-            addRectangle(out, from + (to - from) * (float(i) / float(dots)), glm::vec2(side), uv);
+        // Samples at most a pixel apart round to pixels at most one apart on each axis.
+        const int samples = std::max(1, int(std::ceil(glm::length(to - from))));
+        for (int i = 1; i <= samples; ++i) {
+            const glm::vec2 pixel = nearestPixel(from + (to - from) * (float(i) / float(samples)));
+            if (pixel != chain.back()) chain.push_back(pixel);
+        }
         from = to;
+    }
+    return chain;
+}
+
+// Squares of side around every pixel of chain, as one rectangle per run of
+// pixels down one column or along one row: the same pixels, far fewer quads.
+void addSquares(std::vector<GLfloat>& out, const std::vector<glm::vec2>& chain, float side,
+                glm::vec4 uv) {
+    for (std::size_t i = 0; i < chain.size();) {
+        std::size_t end = i + 1;
+        if (end < chain.size()) {
+            const int axis = chain[end].x == chain[i].x ? 0 : chain[end].y == chain[i].y ? 1 : -1;
+            while (axis >= 0 && end < chain.size() && chain[end][axis] == chain[i][axis]) ++end;
+        }
+        glm::vec2 low = chain[i], high = chain[i];
+        for (std::size_t k = i + 1; k < end; ++k) {
+            low = glm::min(low, chain[k]);
+            high = glm::max(high, chain[k]);
+        }
+        addRectangle(out, low, high, glm::vec2(side), uv);
+        i = end;
     }
 }
 
@@ -81,8 +118,7 @@ void figureLine(const char* label, float value, const char* format) {
 
 bool JumpPreview::PathInputs::operator==(const PathInputs& other) const {
     return sameBits(tuned, other.tuned) && sameBits(motion, other.motion) &&
-           contact == other.contact && level == other.level && blocks == other.blocks &&
-           blockPrint == other.blockPrint;
+           contact == other.contact && level == other.level && blocks == other.blocks;
 }
 
 JumpPreview::Tuned JumpPreview::tunedOf(const Player& explorer, float step) {
@@ -98,8 +134,7 @@ JumpPreview::PathInputs JumpPreview::pathInputsOf(const Tuned& tuned, const Play
             {explorer.Position.x, explorer.Position.y, explorer.hSpeed, explorer.vSpeed},
             {explorer.onGround, explorer.direction},
             &level,
-            level.objects.size(),
-            blockPrint(level)};
+            level.objects.size()};
 }
 
 void JumpPreview::follow(const Player& explorer, const Enemy& enemy, const World& level,
@@ -115,7 +150,7 @@ void JumpPreview::follow(const Player& explorer, const Enemy& enemy, const World
         ++figureCount;
     }
     const PathInputs inputs = pathInputsOf(tuned, explorer, level);
-    if (pathsKnown && inputs == lastPath) return;
+    if (pathsKnown && inputs == lastPath && blockPrint(level, swept) == sweptPrint) return;
     const FrameTimes steady = [step] { return step; };
     const float fallFor = fallLimit(shownFigures);
     standingPath =
@@ -125,23 +160,41 @@ void JumpPreview::follow(const Player& explorer, const Enemy& enemy, const World
     feetOffset = glm::vec2(explorer.Size.x / 2, explorer.Size.y);
     startFeet = explorer.Position + feetOffset;
     lastPath = inputs;
+    swept = sweptBox(explorer);
+    sweptPrint = blockPrint(level, swept);
     pathsKnown = true;
     quadsStale = true;
     ++pathCount;
 }
 
+c2AABB JumpPreview::sweptBox(const Player& explorer) const {
+    glm::vec2 low = explorer.Position, high = explorer.Position;
+    for (const JumpTrace* path : {&standingPath, &runningPath})
+        for (glm::vec2 p : path->positions) {
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+    // The sprite's rectangle holds the box; a crossed box (narrow sprite) lies about its centre.
+    low -= kSweptMargin;
+    high += explorer.Size + kSweptMargin;
+    return {{low.x, low.y}, {high.x, high.y}};
+}
+
 std::vector<GLfloat> JumpPreview::pathQuads() const {
     std::vector<GLfloat> out;
     const JumpTrace* paths[] = {&standingPath, &runningPath};
+    const std::vector<glm::vec2> chains[] = {pixelChain(startFeet, standingPath.positions, feetOffset),
+                                             pixelChain(startFeet, runningPath.positions, feetOffset)};
     // Every edge first, so no path's edge covers another's line.
     for (int layer = 0; layer < 2; ++layer) {
         const bool edge = layer == 0;
-        for (const JumpTrace* path : paths) {
-            addDots(out, startFeet, path->positions, feetOffset, edge ? kEdgeDot : kLineDot,
-                    edge ? kEdgeUV : kLineUV);
-            if (path->landed && !path->positions.empty())
-                addRectangle(out, path->positions.back() + feetOffset, edge ? kEdgeMark : kLineMark,
-                             edge ? kEdgeUV : kLineUV);
+        const glm::vec4 uv = edge ? kEdgeUV : kLineUV;
+        for (int k = 0; k < 2; ++k) {
+            addSquares(out, chains[k], edge ? kEdgeDot : kLineDot, uv);
+            if (paths[k]->landed && !paths[k]->positions.empty()) {
+                const glm::vec2 end = nearestPixel(paths[k]->positions.back() + feetOffset);
+                addRectangle(out, end, end, edge ? kEdgeMark : kLineMark, uv);
+            }
         }
     }
     return out;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -266,11 +267,12 @@ private:
 
     // The terrain alone over the clear, per pixel against the full-screen quad.
     // The game's frame with the jump preview hidden and shown, taking turns,
-    // with the explorer at rest on the start plateau: at the clock's frame
-    // times, whose step length changes every frame so both paths and the
-    // figures are stepped again each frame, and at a steady 1/60 s, where
-    // nothing changes and nothing is stepped again. Then what one stepping
-    // costs on its own.
+    // with the explorer at rest on the start plateau: at 60 Hz frame times
+    // with a seeded jitter of up to 0.5 ms, as paced frames come, whose step
+    // length changes every frame so both paths are stepped again each frame;
+    // at this unpaced run's own clock, whose shorter frames make the paths
+    // longer in steps; and at a steady 1/60 s, where nothing changes and
+    // nothing is stepped again. Then what one stepping costs on its own.
     void jumpPreview() {
         restore(*game, *start);
         for (int k = 0; k < 600; ++k) runFrame(*game, 1.0f / 120);  // come to rest
@@ -281,30 +283,33 @@ private:
                 frame();
             };
         };
+        std::mt19937 engine(1);
+        std::uniform_real_distribution<float> jitter(-0.0005f, 0.0005f);
+        const auto pacedFrame = [&] { runFrame(*game, 1.0f / 60 + jitter(engine)); };
         double oldTime = glfwGetTime();
         const auto clockFrame = [&] { runFrame(*game, frameTime(oldTime)); };
         const auto steadyFrame = [&] { runFrame(*game, 1.0f / 60); };
         const int pathsBefore = preview.pathRuns(), figuresBefore = preview.figureRuns();
         const std::vector<double> ms = medianNsPerUnit(
-            {shown(false, clockFrame), shown(true, clockFrame), shown(false, steadyFrame),
-             shown(true, steadyFrame)},
+            {shown(false, pacedFrame), shown(true, pacedFrame), shown(false, clockFrame),
+             shown(true, clockFrame), shown(false, steadyFrame), shown(true, steadyFrame)},
             scale.frameTurns, scale.framesPerTurn, 1e6, [] {});
         if (preview.isShown()) preview.toggle();
-        const int shownFrames = scale.frameTurns * (scale.framesPerTurn + 1) * 2;
+        const int shownFrames = scale.frameTurns * (scale.framesPerTurn + 1) * 3;
         heading("Jump preview (F2), shipped level, explorer at rest: medians of " +
                 std::to_string(scale.frameTurns * scale.framesPerTurn) + " frames each");
-        std::fprintf(out, "  %-52s %9.3f ms/frame\n", "hidden, clock frame times", ms[0]);
-        std::fprintf(out, "  %-52s %9.3f ms/frame   +%.3f ms\n",
-                     "shown, clock frame times (stepped every frame)", ms[1], ms[1] - ms[0]);
-        std::fprintf(out, "  %-52s %9.3f ms/frame\n", "hidden, steady 1/60 s", ms[2]);
-        std::fprintf(out, "  %-52s %9.3f ms/frame   +%.3f ms\n",
-                     "shown, steady 1/60 s (nothing stepped again)", ms[3], ms[3] - ms[2]);
+        const char* rows[] = {"60 Hz frames, jittered (paths stepped every frame)",
+                              "unpaced clock frames (paths stepped every frame)",
+                              "steady 1/60 s frames (nothing stepped again)"};
+        for (int k = 0; k < 3; ++k)
+            std::fprintf(out, "  %-52s hidden %6.3f, shown %6.3f ms/frame   %+.3f ms\n", rows[k],
+                         ms[2 * k], ms[2 * k + 1], ms[2 * k + 1] - ms[2 * k]);
         std::fprintf(out, "  paths stepped %d times and figures %d times in %d shown frames\n",
                      preview.pathRuns() - pathsBefore, preview.figureRuns() - figuresBefore,
                      shownFrames);
         previewStepping();
-        judge("preview shown <= hidden + 0.2 ms, stepped every frame", ms[1] - ms[0] <= 0.2);
-        judge("preview shown <= hidden + 0.2 ms, nothing changed", ms[3] - ms[2] <= 0.2);
+        judge("preview shown <= hidden + 0.2 ms, 60 Hz frames", ms[1] - ms[0] <= 0.2);
+        judge("preview shown <= hidden + 0.2 ms, nothing changed", ms[5] - ms[4] <= 0.2);
     }
 
     // One stepping of the preview alone: both paths, and both paths with the figures.

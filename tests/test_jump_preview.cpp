@@ -355,7 +355,7 @@ TEST_F(PreviewTest, StepsAgainOnlyWhenSomethingItDependsOnChanged) {
         {"acceleration", [](Player& p, float&, World*&) { p.hAcceleration = 1000; }, true},
         {"deceleration", [](Player& p, float&, World*&) { p.hDeacceleration = 700; }, true},
         {"speed limit", [](Player& p, float&, World*&) { p.maxSpeed = 450; }, true},
-        {"step length", [](Player&, float& dt, World*&) { dt = 1.0f / 144; }, true},
+        {"step length", [](Player&, float& dt, World*&) { dt = 1.0f / 144; }, false},
         {"the block under the explorer moved", [](Player&, float&, World*& w) {
              w->objects[underFeet]->position.y += 1;
          }, false},
@@ -397,26 +397,34 @@ TEST_F(PreviewTest, StepsAgainOnlyWhenSomethingItDependsOnChanged) {
     }
 }
 
+// Bit for bit the same positions.
+bool samePath(const JumpTrace& a, const JumpTrace& b) {
+    return a.positions.size() == b.positions.size() &&
+           std::memcmp(a.positions.data(), b.positions.data(),
+                       a.positions.size() * sizeof(glm::vec2)) == 0;
+}
+
 TEST_F(PreviewTest, FollowsTheExplorerWithTheTracesOfItsState) {
     // On the plateau, and where a jump never lands: past the level's right end.
     Player beyond({5000, 0}, {192, 192});
     beyond.onGround = 1;
+    static World* ground = flatGround({32, 32});
     for (const Player& explorer : {settledAt(900), beyond}) {
-    JumpPreview preview;
-    preview.follow(explorer, anEnemy(), level(), 1.0f / 60);
-    const auto steady = [] { return 1.0f / 120; };
-    const float fallFor = preview.figures().airTime - preview.figures().timeToTop;
-    const JumpTrace standing =
-        traceJump(standingStart(explorer), anEnemy(), level(), standingJumpKeys(), steady, fallFor);
-    const JumpTrace running = traceJump(runningStart(explorer), anEnemy(), level(),
-                                        runningJumpKeys(explorer), steady, fallFor);
-    EXPECT_TRUE(std::memcmp(preview.standing().positions.data(), standing.positions.data(),
-                            standing.positions.size() * sizeof(glm::vec2)) == 0 &&
-                preview.standing().positions.size() == standing.positions.size());
-    EXPECT_TRUE(std::memcmp(preview.running().positions.data(), running.positions.data(),
-                            running.positions.size() * sizeof(glm::vec2)) == 0 &&
-                preview.running().positions.size() == running.positions.size());
-    EXPECT_EQ(preview.standing().landed, explorer.Position.x < 5000);
+        JumpPreview preview;
+        preview.follow(explorer, anEnemy(), level(), 1.0f / 144);
+        // The figures at a 60 Hz frame's steps, the paths at this frame's.
+        const JumpFigures figures = measureJump(explorer, anEnemy(), *ground, kMaxStepTime);
+        EXPECT_EQ(preview.figures().airTime, figures.airTime);
+        EXPECT_EQ(preview.figures().runningLength, figures.runningLength);
+        const auto steady = [] { return 1.0f / 144; };
+        const float fallFor = figures.airTime - figures.timeToTop;
+        EXPECT_TRUE(samePath(preview.standing(), traceJump(standingStart(explorer), anEnemy(),
+                                                           level(), standingJumpKeys(), steady,
+                                                           fallFor)));
+        EXPECT_TRUE(samePath(preview.running(),
+                             traceJump(runningStart(explorer), anEnemy(), level(),
+                                       runningJumpKeys(explorer), steady, fallFor)));
+        EXPECT_EQ(preview.standing().landed, explorer.Position.x < 5000);
     }
 }
 
@@ -426,8 +434,12 @@ TEST_F(PreviewTest, OnFlatGroundBothPathsEndOnTheirLanding) {
     static World* ground = flatGround({32, 32});
     Player explorer({-96, -192}, {192, 192});
     explorer.onGround = 1;
-    for (float frame : {1.0f / 60, 1.0f / 75, 1.0f / 90, 1.0f / 144, 1.0f / 165, 1.0f / 240,
-                        0.05f, 0.003f, 0.0101f}) {
+    std::vector<float> frames = {1.0f / 60, 1.0f / 75, 1.0f / 90, 1.0f / 144, 1.0f / 165,
+                                 1.0f / 240, 0.05f, 0.003f, 0.0101f};
+    std::mt19937 engine(3);
+    std::uniform_real_distribution<float> spread(0.001f, 0.1f);
+    for (int k = 0; k < 200; ++k) frames.push_back(spread(engine));
+    for (float frame : frames) {
         SCOPED_TRACE(frame);
         JumpPreview preview;
         preview.follow(explorer, anEnemy(), *ground, frame);

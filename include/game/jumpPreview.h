@@ -1,10 +1,11 @@
 #pragma once
 // The jump preview F2 shows: in the level, the path the explorer's feet would
 // take for a jump started now (a standing one and one at full running speed
-// in the way it faces), and beside the tuning panel the figures the tuned
-// values give. Both come from the game's own step (jumpPath.h), redone only
+// in the way it faces), stepped as the frame is, and beside the tuning panel
+// the figures the tuned values give at steps of kMaxStepTime (a 60 Hz
+// frame's). Both come from the game's own step (jumpPath.h), redone only
 // when what they depend on changed: the explorer's position, speeds and
-// ground contact, the tuned values, the step length or the level's blocks
+// ground contact, the tuned values, the frame's step length (the paths) or the level's blocks
 // where the paths' boxes went (the only ones a path's steps can meet).
 // Hidden at start; while hidden it computes, draws and touches nothing.
 
@@ -46,12 +47,13 @@ public:
     int figureRuns() const { return figureCount; }
 
 private:
-    // What the figures depend on: the tuned values, the box's size and the step.
-    using Tuned = std::array<float, 11>;
-    // What the paths depend on besides: the explorer's place, speeds and
-    // contact, and which level they were stepped in.
+    // What the figures depend on: the tuned values and the box's size.
+    using Tuned = std::array<float, 10>;
+    // What the paths depend on besides: the step length, the explorer's
+    // place, speeds and contact, and which level they were stepped in.
     struct PathInputs {
         Tuned tuned;
+        float step;
         std::array<float, 4> motion;
         std::array<int, 2> contact;
         const World* level;
@@ -75,8 +77,9 @@ private:
     QuadBatch* quads = nullptr;
     Texture* colours = nullptr;  // the line's texel beside the edge's
 
-    static Tuned tunedOf(const Player& explorer, float step);
-    static PathInputs pathInputsOf(const Tuned& tuned, const Player& explorer, const World& level);
+    static Tuned tunedOf(const Player& explorer);
+    static PathInputs pathInputsOf(const Tuned& tuned, float step, const Player& explorer,
+                                   const World& level);
     // The box around the explorer's box at every point of both paths.
     c2AABB sweptBox(const Player& explorer) const;
     // Both paths as dots of the edge, then dots of the line over them.

@@ -99,8 +99,8 @@ void addSquares(std::vector<GLfloat>& out, const std::vector<glm::vec2>& chain, 
 }
 
 // As long a fall as the tuned jump's from its top back to the ground it left
-// (or its rise, when it never lands): a step more or less than the rise, so a
-// path back to its own level always ends on its landing.
+// (or its rise, when it never lands), which may be a step longer than the
+// rise, so a path back to its own level always ends on its landing.
 float fallLimit(const JumpFigures& figures) {
     const float fall = figures.airTime - figures.timeToTop;
     return std::isnan(fall) ? figures.timeToTop : fall;
@@ -117,20 +117,22 @@ void figureLine(const char* label, float value, const char* format) {
 }  // namespace
 
 bool JumpPreview::PathInputs::operator==(const PathInputs& other) const {
-    return sameBits(tuned, other.tuned) && sameBits(motion, other.motion) &&
+    return sameBits(tuned, other.tuned) && std::memcmp(&step, &other.step, sizeof step) == 0 &&
+           sameBits(motion, other.motion) &&
            contact == other.contact && level == other.level && blocks == other.blocks;
 }
 
-JumpPreview::Tuned JumpPreview::tunedOf(const Player& explorer, float step) {
+JumpPreview::Tuned JumpPreview::tunedOf(const Player& explorer) {
     return {explorer.gravity,         explorer.maxGravity,      explorer.hAcceleration,
             explorer.hDeacceleration, explorer.maxSpeed,        explorer.jumpStrength,
             explorer.maxWalkingSpeed, explorer.maxRunningSpeed, explorer.Size.x,
-            explorer.Size.y,          step};
+            explorer.Size.y};
 }
 
-JumpPreview::PathInputs JumpPreview::pathInputsOf(const Tuned& tuned, const Player& explorer,
-                                                  const World& level) {
+JumpPreview::PathInputs JumpPreview::pathInputsOf(const Tuned& tuned, float step,
+                                                  const Player& explorer, const World& level) {
     return {tuned,
+            step,
             {explorer.Position.x, explorer.Position.y, explorer.hSpeed, explorer.vSpeed},
             {explorer.onGround, explorer.direction},
             &level,
@@ -141,15 +143,16 @@ void JumpPreview::follow(const Player& explorer, const Enemy& enemy, const World
                          float frameDt) {
     const float step = stepLength(frameDt);
     if (!(step > 0)) return;
-    const Tuned tuned = tunedOf(explorer, step);
+    const Tuned tuned = tunedOf(explorer);
     if (!figuresKnown || !sameBits(tuned, lastTuned)) {
         if (ground == nullptr) ground = flatGround(level.blocksize);
-        shownFigures = measureJump(explorer, enemy, *ground, step);
+        // A 60 Hz frame's steps, so frame-to-frame jitter leaves the figures as they are.
+        shownFigures = measureJump(explorer, enemy, *ground, kMaxStepTime);
         lastTuned = tuned;
         figuresKnown = true;
         ++figureCount;
     }
-    const PathInputs inputs = pathInputsOf(tuned, explorer, level);
+    const PathInputs inputs = pathInputsOf(tuned, step, explorer, level);
     if (pathsKnown && inputs == lastPath && blockPrint(level, swept) == sweptPrint) return;
     const FrameTimes steady = [step] { return step; };
     const float fallFor = fallLimit(shownFigures);

@@ -290,14 +290,16 @@ private:
         const auto clockFrame = [&] { runFrame(*game, frameTime(oldTime)); };
         const auto steadyFrame = [&] { runFrame(*game, 1.0f / 60); };
         const int pathsBefore = preview.pathRuns(), figuresBefore = preview.figureRuns();
+        // The differences are a few percent of a frame: more turns than the other frame figures.
+        const int turns = 4 * scale.frameTurns;
         const std::vector<double> ms = medianNsPerUnit(
             {shown(false, pacedFrame), shown(true, pacedFrame), shown(false, clockFrame),
              shown(true, clockFrame), shown(false, steadyFrame), shown(true, steadyFrame)},
-            scale.frameTurns, scale.framesPerTurn, 1e6, [] {});
+            turns, scale.framesPerTurn, 1e6, [] {});
         if (preview.isShown()) preview.toggle();
-        const int shownFrames = scale.frameTurns * (scale.framesPerTurn + 1) * 3;
+        const int shownFrames = turns * (scale.framesPerTurn + 1) * 3;
         heading("Jump preview (F2), shipped level, explorer at rest: medians of " +
-                std::to_string(scale.frameTurns * scale.framesPerTurn) + " frames each");
+                std::to_string(turns * scale.framesPerTurn) + " frames each");
         const char* rows[] = {"60 Hz frames, jittered (paths stepped every frame)",
                               "unpaced clock frames (paths stepped every frame)",
                               "steady 1/60 s frames (nothing stepped again)"};

@@ -9,14 +9,14 @@
 namespace {
 
 // Widths in world pixels: the dark edge around the light line.
-const float kEdgeDot = 6.0f;
-const float kLineDot = 2.0f;
+const float kEdgeWidth = 6.0f;
+const float kLineWidth = 2.0f;
 // The landing mark, a bar across the path's end.
 const glm::vec2 kEdgeMark(18.0f, 6.0f);
 const glm::vec2 kLineMark(14.0f, 2.0f);
-// UV rectangles on the middle of each texel of the two-texel texture.
-const glm::vec4 kLineUV(0.25f, 0.5f, 0.25f, 0.5f);
-const glm::vec4 kEdgeUV(0.75f, 0.5f, 0.75f, 0.5f);
+// The middle of each texel of the two-texel texture, where every corner samples.
+const glm::vec2 kLineTexel(0.25f, 0.5f);
+const glm::vec2 kEdgeTexel(0.75f, 0.5f);
 // How far the drawn line may leave the feet's pixels, so the arc takes few pieces.
 const float kOutlineSlack = 0.5f;
 
@@ -51,13 +51,11 @@ std::size_t blockPrint(const World& level, const c2AABB& box) {
 
 glm::vec2 nearestPixel(glm::vec2 p) { return glm::floor(p + 0.5f); }
 
-// The rectangle from the squares of size around whole pixels low to high,
-// so its edges lie on pixel edges of the picture.
-void addRectangle(std::vector<GLfloat>& out, glm::vec2 low, glm::vec2 high, glm::vec2 size,
-                  glm::vec4 uv) {
-    const glm::vec2 topLeft = low - glm::floor(size / 2.0f);
+// A rectangle of size about the whole pixel centre, its edges on pixel edges.
+void addRectangle(std::vector<GLfloat>& out, glm::vec2 centre, glm::vec2 size, glm::vec2 texel) {
+    const glm::vec2 topLeft = centre - glm::floor(size / 2.0f);
     GLfloat corners[16];
-    quadVertices(corners, topLeft, high - glm::floor(size / 2.0f) + size, uv);
+    quadVertices(corners, topLeft, topLeft + size, glm::vec4(texel, texel));
     out.insert(out.end(), corners, corners + 16);
 }
 
@@ -102,16 +100,15 @@ std::vector<glm::vec2> feetPixels(glm::vec2 start, const std::vector<glm::vec2>&
 
 // A piece of line of width from a to b with square ends, so pieces meeting
 // at a corner leave no gap; along a row or column its edges lie on pixel edges.
-void addPiece(std::vector<GLfloat>& out, glm::vec2 a, glm::vec2 b, float width, glm::vec4 uv) {
+void addPiece(std::vector<GLfloat>& out, glm::vec2 a, glm::vec2 b, float width, glm::vec2 texel) {
     const float half = width / 2;
-    const glm::vec2 along = a == b ? glm::vec2(1, 0) : glm::normalize(b - a) * half;
+    const glm::vec2 along = a == b ? glm::vec2(half, 0) : glm::normalize(b - a) * half;
     const glm::vec2 across(-along.y, along.x);
     // Opposite corners first, as quadVertices orders them for the quad's two triangles.
     const glm::vec2 corners[4] = {a - along - across, b + along + across, a - along + across,
                                   b + along - across};
-    for (int k = 0; k < 4; ++k) {
-        const GLfloat vertex[4] = {corners[k].x, corners[k].y, k == 1 || k == 3 ? uv.z : uv.x,
-                                   k == 0 || k == 3 ? uv.y : uv.w};
+    for (glm::vec2 corner : corners) {
+        const GLfloat vertex[4] = {corner.x, corner.y, texel.x, texel.y};
         out.insert(out.end(), vertex, vertex + 4);
     }
 }
@@ -210,13 +207,13 @@ std::vector<GLfloat> JumpPreview::pathQuads() const {
     // Every edge first, so no path's edge covers another's line.
     for (int layer = 0; layer < 2; ++layer) {
         const bool edge = layer == 0;
-        const glm::vec4 uv = edge ? kEdgeUV : kLineUV;
+        const glm::vec2 texel = edge ? kEdgeTexel : kLineTexel;
         for (int k = 0; k < 2; ++k) {
             for (std::size_t i = 0; i + 1 < lines[k].size(); ++i)
-                addPiece(out, lines[k][i], lines[k][i + 1], edge ? kEdgeDot : kLineDot, uv);
+                addPiece(out, lines[k][i], lines[k][i + 1], edge ? kEdgeWidth : kLineWidth, texel);
             if (paths[k]->landed && !paths[k]->positions.empty()) {
                 const glm::vec2 end = nearestPixel(paths[k]->positions.back() + feetOffset);
-                addRectangle(out, end, end, edge ? kEdgeMark : kLineMark, uv);
+                addRectangle(out, end, edge ? kEdgeMark : kLineMark, texel);
             }
         }
     }

@@ -124,7 +124,7 @@ float fallLimit(const JumpFigures& figures) {
 // A figure with its unit, or "never" for one the stepping does not reach.
 void figureLine(const char* label, float value, const char* format) {
     if (std::isnan(value))
-        ImGui::Text("%s: never", label);
+        ImGui::Text("%s never", label);
     else
         ImGui::Text(format, label, value);
 }
@@ -245,16 +245,17 @@ void JumpPreview::showFigures(ImVec2 place) const {
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoMove;
     ImGui::Begin("jump", nullptr, flags);
     const JumpFigures& f = shownFigures;
+    // Short labels: every glyph is a quad of the panel's drawing.
     if (std::isnan(f.height))
-        ImGui::Text("Jump height: never");
+        ImGui::Text("Height never");
     else
-        ImGui::Text("Jump height: %.1f px (%.2f blocks)", f.height, f.heightBlocks);
-    figureLine("Time to the top", f.timeToTop, "%s: %.3f s");
-    figureLine("Time in the air", f.airTime, "%s: %.3f s");
-    figureLine("Running jump", f.runningLength, "%s: %.1f px");
-    figureLine("Full walking speed in", f.timeToWalk, "%s: %.3f s");
-    figureLine("Full running speed in", f.timeToRun, "%s: %.3f s");
-    figureLine("Stops from walking in", f.stopFromWalk, "%s: %.1f px");
-    figureLine("Stops from running in", f.stopFromRun, "%s: %.1f px");
+        ImGui::Text("Height %.1f px, %.2f blocks", f.height, f.heightBlocks);
+    figureLine("To the top", f.timeToTop, "%s %.3f s");
+    figureLine("In the air", f.airTime, "%s %.3f s");
+    figureLine("Running jump", f.runningLength, "%s %.1f px");
+    figureLine("Walk speed in", f.timeToWalk, "%s %.3f s");
+    figureLine("Run speed in", f.timeToRun, "%s %.3f s");
+    figureLine("Stop from walk", f.stopFromWalk, "%s %.1f px");
+    figureLine("Stop from run", f.stopFromRun, "%s %.1f px");
     ImGui::End();
 }

@@ -17,8 +17,6 @@ const glm::vec2 kLineMark(14.0f, 2.0f);
 // The middle of each texel of the two-texel texture, where every corner samples.
 const glm::vec2 kLineTexel(0.25f, 0.5f);
 const glm::vec2 kEdgeTexel(0.75f, 0.5f);
-// How far the drawn line may leave the feet's pixels, so the arc takes few pieces.
-const float kOutlineSlack = 0.5f;
 
 template <class T, std::size_t N>
 bool sameBits(const std::array<T, N>& a, const std::array<T, N>& b) {
@@ -51,65 +49,53 @@ std::size_t blockPrint(const World& level, const c2AABB& box) {
 
 glm::vec2 nearestPixel(glm::vec2 p) { return glm::floor(p + 0.5f); }
 
-// A rectangle of size about the whole pixel centre, its edges on pixel edges.
-void addRectangle(std::vector<GLfloat>& out, glm::vec2 centre, glm::vec2 size, glm::vec2 texel) {
-    const glm::vec2 topLeft = centre - glm::floor(size / 2.0f);
+// The rectangle from the squares of size about whole pixels low to high, its
+// edges on pixel edges; an upright rectangle, as every quad of the game is,
+// so the picture's scaling reads it from its corners as it reads the others.
+void addRectangle(std::vector<GLfloat>& out, glm::vec2 low, glm::vec2 high, glm::vec2 size,
+                  glm::vec2 texel) {
+    const glm::vec2 topLeft = low - glm::floor(size / 2.0f);
     GLfloat corners[16];
-    quadVertices(corners, topLeft, topLeft + size, glm::vec4(texel, texel));
+    quadVertices(corners, topLeft, high - glm::floor(size / 2.0f) + size, glm::vec4(texel, texel));
     out.insert(out.end(), corners, corners + 16);
 }
 
-// Corners a line through every point of chain keeps to within kOutlineSlack
-// of (Douglas-Peucker), first and last included: a few straight pieces for
-// the arc's many steps.
-std::vector<glm::vec2> outline(const std::vector<glm::vec2>& chain) {
-    std::vector<bool> kept(chain.size(), false);
-    kept.front() = kept.back() = true;
-    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, chain.size() - 1}};
-    while (!spans.empty()) {
-        const auto [first, last] = spans.back();
-        spans.pop_back();
-        const glm::vec2 a = chain[first], along = chain[last] - a;
-        const float length = glm::length(along);
-        float farthest = 0;
-        std::size_t at = first;
-        for (std::size_t i = first + 1; i < last; ++i) {
-            const glm::vec2 off = chain[i] - a;
-            const float distance = length > 0 ? std::fabs(along.x * off.y - along.y * off.x) / length
-                                              : glm::length(off);
-            if (distance > farthest) farthest = distance, at = i;
-        }
-        if (farthest <= kOutlineSlack) continue;
-        kept[at] = true;
-        spans.push_back({first, at});
-        spans.push_back({at, last});
-    }
-    std::vector<glm::vec2> corners;
-    for (std::size_t i = 0; i < chain.size(); ++i)
-        if (kept[i]) corners.push_back(chain[i]);
-    return corners;
-}
-
-// The feet's places on whole pixels, from start through every point (offset from each).
-std::vector<glm::vec2> feetPixels(glm::vec2 start, const std::vector<glm::vec2>& points,
+// The whole pixels the feet pass, each next to the one before, from start
+// through every point (offset from each).
+std::vector<glm::vec2> pixelChain(glm::vec2 start, const std::vector<glm::vec2>& points,
                                   glm::vec2 offset) {
-    std::vector<glm::vec2> pixels{nearestPixel(start)};
-    for (glm::vec2 point : points) pixels.push_back(nearestPixel(point + offset));
-    return pixels;
+    std::vector<glm::vec2> chain{nearestPixel(start)};
+    glm::vec2 from = start;
+    for (glm::vec2 point : points) {
+        const glm::vec2 to = point + offset;
+        // Samples at most a pixel apart round to pixels at most one apart on each axis.
+        const int samples = std::max(1, int(std::ceil(glm::length(to - from))));
+        for (int i = 1; i <= samples; ++i) {
+            const glm::vec2 pixel = nearestPixel(from + (to - from) * (float(i) / float(samples)));
+            if (pixel != chain.back()) chain.push_back(pixel);
+        }
+        from = to;
+    }
+    return chain;
 }
 
-// A piece of line of width from a to b with square ends, so pieces meeting
-// at a corner leave no gap; along a row or column its edges lie on pixel edges.
-void addPiece(std::vector<GLfloat>& out, glm::vec2 a, glm::vec2 b, float width, glm::vec2 texel) {
-    const float half = width / 2;
-    const glm::vec2 along = a == b ? glm::vec2(half, 0) : glm::normalize(b - a) * half;
-    const glm::vec2 across(-along.y, along.x);
-    // Opposite corners first, as quadVertices orders them for the quad's two triangles.
-    const glm::vec2 corners[4] = {a - along - across, b + along + across, a - along + across,
-                                  b + along - across};
-    for (glm::vec2 corner : corners) {
-        const GLfloat vertex[4] = {corner.x, corner.y, texel.x, texel.y};
-        out.insert(out.end(), vertex, vertex + 4);
+// Squares of side around every pixel of chain, as one rectangle per run of
+// pixels down one column or along one row: the same pixels, far fewer quads.
+void addSquares(std::vector<GLfloat>& out, const std::vector<glm::vec2>& chain, float side,
+                glm::vec2 texel) {
+    for (std::size_t i = 0; i < chain.size();) {
+        std::size_t end = i + 1;
+        if (end < chain.size()) {
+            const int axis = chain[end].x == chain[i].x ? 0 : chain[end].y == chain[i].y ? 1 : -1;
+            while (axis >= 0 && end < chain.size() && chain[end][axis] == chain[i][axis]) ++end;
+        }
+        glm::vec2 low = chain[i], high = chain[i];
+        for (std::size_t k = i + 1; k < end; ++k) {
+            low = glm::min(low, chain[k]);
+            high = glm::max(high, chain[k]);
+        }
+        addRectangle(out, low, high, glm::vec2(side), texel);
+        i = end;
     }
 }
 
@@ -201,19 +187,17 @@ c2AABB JumpPreview::sweptBox(const Player& explorer) const {
 std::vector<GLfloat> JumpPreview::pathQuads() const {
     std::vector<GLfloat> out;
     const JumpTrace* paths[] = {&standingPath, &runningPath};
-    const std::vector<glm::vec2> lines[] = {
-        outline(feetPixels(startFeet, standingPath.positions, feetOffset)),
-        outline(feetPixels(startFeet, runningPath.positions, feetOffset))};
+    const std::vector<glm::vec2> chains[] = {pixelChain(startFeet, standingPath.positions, feetOffset),
+                                             pixelChain(startFeet, runningPath.positions, feetOffset)};
     // Every edge first, so no path's edge covers another's line.
     for (int layer = 0; layer < 2; ++layer) {
         const bool edge = layer == 0;
         const glm::vec2 texel = edge ? kEdgeTexel : kLineTexel;
         for (int k = 0; k < 2; ++k) {
-            for (std::size_t i = 0; i + 1 < lines[k].size(); ++i)
-                addPiece(out, lines[k][i], lines[k][i + 1], edge ? kEdgeWidth : kLineWidth, texel);
+            addSquares(out, chains[k], edge ? kEdgeWidth : kLineWidth, texel);
             if (paths[k]->landed && !paths[k]->positions.empty()) {
                 const glm::vec2 end = nearestPixel(paths[k]->positions.back() + feetOffset);
-                addRectangle(out, end, edge ? kEdgeMark : kLineMark, texel);
+                addRectangle(out, end, end, edge ? kEdgeMark : kLineMark, texel);
             }
         }
     }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The jump preview in the real game: hidden at start; F2 shows the arcs and
 # the figures' panel; the standing arc rises as high as the real jump from the
-# start plateau then does, and that jump lands where the arc ends; F2 hides
-# it again. Set E2E_KEEP to a folder to keep the screenshots (preview.png is
+# start plateau then does, and that jump lands where the arc ends; in a
+# window the arc still reads; F2 hides it again. Set E2E_KEEP to a folder to keep the screenshots (preview.png is
 # the preview on).
 set -euo pipefail
 GAME=$1
@@ -107,6 +107,30 @@ close_match "$misfit" && [ "$drop" -eq 0 ] || fail "the jump landed $drop px off
 mark=$(line_pixels "$work/landed.png" "20x4+$((FEET_X - 10))+$((FEET_Y - 2))")
 [ "$mark" -ge 20 ] || fail "after landing the arc's mark is not at the feet"
 note "it landed where the arc ends"
+
+# In a window (F11: 1280 x 720, the picture at two thirds) the standing arc
+# still shows its light line between dark edges, near its top (above the
+# explorer's sprite, where only sky or cloud lies behind).
+xdotool key F11
+sleep 2
+import -window "$window" "$work/window.png"
+# The line's pixels (L), the edge's (D) and others (.) along crop $1 of the window's shot.
+line_profile() {
+  convert "$work/window.png" -crop "$1" +repage txt:- |
+    awk -F'[()]' 'NR > 1 { split($2, c, ",");
+      if (c[1] > 240 && c[2] > 225 && c[3] > 120 && c[3] < 160) printf "L"
+      else if (c[1] < 80 && c[2] < 80 && c[3] < 90) printf "D"
+      else printf "." }'
+}
+standing=$(line_profile "21x1+$((FEET_X * 2 / 3 - 10))+$(( (FEET_Y - height + 3) * 2 / 3 ))")
+# The running arc three quarters up its rise, right of the explorer's sprite.
+running=$(line_profile "60x1+$((FEET_X * 2 / 3 + 70))+$(( (FEET_Y - height * 3 / 4) * 2 / 3 ))")
+note "in a window, across the standing arc: $standing; across the running one: $running"
+for profile in "$standing" "$running"; do
+  [[ "$profile" =~ ^[^L]*DL{1,3}D[^L]*$ ]] || fail "in a window an arc is not one light line between dark edges"
+done
+xdotool key F11
+sleep 2
 
 xdotool key F2
 sleep 0.5

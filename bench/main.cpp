@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,12 +73,13 @@ std::string withSpaces(long n) {
 
 class Bench {
 public:
-    Bench(FILE* out, const Scale& scale, bool screensOnly, bool reloadOnly,
+    Bench(FILE* out, const Scale& scale, bool screensOnly, bool reloadOnly, bool previewOnly,
           std::vector<std::pair<int, int>> screenSizes)
         : out(out),
           scale(scale),
           screensOnly(screensOnly),
           reloadOnly(reloadOnly),
+          previewOnly(previewOnly),
           screenSizes(std::move(screenSizes)) {}
 
     int run() {
@@ -98,6 +100,11 @@ public:
             summary();
             return 0;
         }
+        if (previewOnly) {
+            jumpPreview();
+            summary();
+            return 0;
+        }
         screens();
         if (screensOnly) {
             std::filesystem::remove_all(scratch);  // no maps are written for the table alone
@@ -105,6 +112,7 @@ public:
             return 0;
         }
         shippedFrame();
+        jumpPreview();
         playing();
         inputAge();
         frameSimulation();
@@ -122,6 +130,7 @@ private:
     Scale scale;
     bool screensOnly;  // only the screens' table
     bool reloadOnly;   // only the reloads and the start-up
+    bool previewOnly;  // only the jump preview's figures
     std::vector<std::pair<int, int>> screenSizes;  // the table's sizes; the six when empty
     Game* game = nullptr;
     Characters* start = nullptr;  // the characters right after the scene was built
@@ -257,6 +266,73 @@ private:
     }
 
     // The terrain alone over the clear, per pixel against the full-screen quad.
+    // The game's frame with the jump preview hidden and shown, taking turns,
+    // with the explorer at rest on the start plateau: at 60 Hz frame times
+    // with a seeded jitter of up to 0.5 ms, as paced frames come, whose step
+    // length changes every frame so both paths are stepped again each frame;
+    // at this unpaced run's own clock, whose shorter frames make the paths
+    // longer in steps; and at a steady 1/60 s, where nothing changes and
+    // nothing is stepped again. Then what one stepping costs on its own.
+    void jumpPreview() {
+        restore(*game, *start);
+        for (int k = 0; k < 600; ++k) runFrame(*game, 1.0f / 120);  // come to rest
+        JumpPreview& preview = game->jumpPreview;
+        const auto shown = [&preview](bool on, std::function<void()> frame) {
+            return [&preview, on, frame] {
+                if (preview.isShown() != on) preview.toggle();
+                frame();
+            };
+        };
+        std::mt19937 engine(1);
+        std::uniform_real_distribution<float> jitter(-0.0005f, 0.0005f);
+        const auto pacedFrame = [&] { runFrame(*game, 1.0f / 60 + jitter(engine)); };
+        double oldTime = glfwGetTime();
+        const auto clockFrame = [&] { runFrame(*game, frameTime(oldTime)); };
+        const auto steadyFrame = [&] { runFrame(*game, 1.0f / 60); };
+        const int pathsBefore = preview.pathRuns(), figuresBefore = preview.figureRuns();
+        // The differences are a few percent of a frame: more turns than the other frame figures.
+        const int turns = 4 * scale.frameTurns;
+        const std::vector<double> ms = medianNsPerUnit(
+            {shown(false, pacedFrame), shown(true, pacedFrame), shown(false, clockFrame),
+             shown(true, clockFrame), shown(false, steadyFrame), shown(true, steadyFrame)},
+            turns, scale.framesPerTurn, 1e6, [] {});
+        if (preview.isShown()) preview.toggle();
+        const int shownFrames = turns * (scale.framesPerTurn + 1) * 3;
+        heading("Jump preview (F2), shipped level, explorer at rest: medians of " +
+                std::to_string(turns * scale.framesPerTurn) + " frames each");
+        const char* rows[] = {"60 Hz frames, jittered (paths stepped every frame)",
+                              "unpaced clock frames (paths stepped every frame)",
+                              "steady 1/60 s frames (nothing stepped again)"};
+        for (int k = 0; k < 3; ++k)
+            std::fprintf(out, "  %-52s hidden %6.3f, shown %6.3f ms/frame   %+.3f ms\n", rows[k],
+                         ms[2 * k], ms[2 * k + 1], ms[2 * k + 1] - ms[2 * k]);
+        std::fprintf(out, "  paths stepped %d times and figures %d times in %d shown frames\n",
+                     preview.pathRuns() - pathsBefore, preview.figureRuns() - figuresBefore,
+                     shownFrames);
+        previewStepping();
+        judge("preview shown <= hidden + 0.2 ms, 60 Hz frames", ms[1] - ms[0] <= 0.2);
+        judge("preview shown <= hidden + 0.2 ms, nothing changed", ms[5] - ms[4] <= 0.2);
+    }
+
+    // One stepping of the preview alone: both paths, and both paths with the figures.
+    void previewStepping() {
+        JumpPreview preview;
+        Player explorer = *game->player;
+        int flip = 0;
+        const std::vector<double> ns = medianNsPerUnit(
+            {[&] {
+                 explorer.Position.x += (flip++ % 2 == 0) ? 0.25f : -0.25f;
+                 preview.follow(explorer, *game->enemy, *game->world, 1.0f / 60);
+             },
+             [&] {
+                 explorer.gravity += (flip++ % 2 == 0) ? 1.0f : -1.0f;
+                 preview.follow(explorer, *game->enemy, *game->world, 1.0f / 60);
+             }},
+            scale.frameTurns, scale.framesPerTurn, 1, [] {});
+        std::fprintf(out, "  %-52s %9.3f ms\n", "stepping both paths", ns[0] / 1e6);
+        std::fprintf(out, "  %-52s %9.3f ms\n", "stepping both paths and the figures", ns[1] / 1e6);
+    }
+
     void terrainCost(const std::vector<double>& ms) {
         const double share = terrainShare(*game);
         const double quadPerScreen = ms[kQuad] - ms[kSwapOnly];
@@ -542,6 +618,8 @@ int main(int argc, char** argv) {
     }
     // "reload": the reloads' table and the start-up alone.
     const bool reloadOnly = argc == 2 && std::string(argv[1]) == "reload";
+    // "preview": the jump preview's figures alone.
+    const bool previewOnly = argc == 2 && std::string(argv[1]) == "preview";
     FILE* out = takeReportStream();
-    return Bench(out, scaleFromEnvironment(), screensOnly, reloadOnly, sizes).run();
+    return Bench(out, scaleFromEnvironment(), screensOnly, reloadOnly, previewOnly, sizes).run();
 }

@@ -16,6 +16,7 @@
 
 #include "background.h"
 #include "enemy.h"
+#include "game/jumpPreview.h"
 #include "game/keyboard.h"
 #include "game/layoutFile.h"
 #include "game/panelFit.h"
@@ -46,6 +47,8 @@ public:
     PanelFit panelFit;
     // "imgui.ini" in the working folder, which the launcher keeps per player.
     LayoutFile layoutFile;
+    // F2's jump path in the level and its figures beside the panel.
+    JumpPreview jumpPreview;
 
     Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name);
     ~Game();
@@ -60,12 +63,13 @@ public:
     // averaged frame time.
     void renderImgui();
     // The window kept on a monitor that is there, a window switch asked for
-    // by F11 or Alt+Enter, the keys and every pad, read once (Escape or a stop
-    // signal closes the window), and dt seconds of simulation in steps of at
-    // most 1/120 s (simulateFrame).
+    // by F11 or Alt+Enter, the preview by F2, the keys and every pad, read
+    // once (Escape or a stop signal closes the window), and dt seconds of
+    // simulation in steps of at most 1/120 s (simulateFrame).
     void handleEvents(float dt);
     // The clouds under the slow parallax camera (they drift by dt), then the
-    // player and the terrain on screen under the camera that follows the player.
+    // player and the terrain on screen under the camera that follows the player,
+    // and over them the jump preview while it is shown.
     void render(float dt);
     GLFWwindow* getWindow();
 

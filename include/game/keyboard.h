@@ -5,7 +5,7 @@
 // next read: such a tap counts as held for exactly one frame, while a key
 // held across polls counts as held while it is down and not after its
 // release. It also remembers a press of F11 or Alt+Enter for the window
-// switch. Main thread only.
+// switch, and of F2 for the jump preview. Main thread only.
 
 #include <bitset>
 #include <functional>
@@ -28,10 +28,13 @@ public:
     KeyState read(GLFWwindow* window);
     // Whether F11 or Alt+Enter was pressed since the last call.
     bool takeSwitchRequest();
+    // Whether F2 (the jump preview) was pressed since the last call.
+    bool takePreviewToggle();
 
 private:
     std::bitset<GLFW_KEY_LAST + 1> pressed;
     bool switchRequested = false;
+    bool previewToggled = false;
     GLFWkeyfun panelKeys = nullptr;
 
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);

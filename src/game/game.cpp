@@ -159,7 +159,11 @@ void Game::renderImgui() {
                            1.0f);
     float framerate = ImGui::GetIO().Framerate;
     ImGui::Text("Application average %.3f ms/frame (%.1f FPS)", 1000.0f / framerate, framerate);
+    const ImVec2 besidePanel(
+        ImGui::GetWindowPos().x + ImGui::GetWindowWidth() + ImGui::GetStyle().ItemSpacing.x,
+        ImGui::GetWindowPos().y);
     ImGui::End();
+    if (jumpPreview.isShown()) jumpPreview.showFigures(besidePanel);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     layoutFile.saveIfAsked();
@@ -179,6 +183,7 @@ void Game::fitPanel() {
 void Game::handleEvents(float dt) {
     windowMode.keepOnAMonitor(window);
     if (keyboard.takeSwitchRequest()) windowMode.toggle(window);
+    if (keyboard.takePreviewToggle()) jumpPreview.toggle();
     const KeyState keys = withPads(keyboard.read(window), connectedPads());
     if (keys.escape || stopSignal() != 0) glfwSetWindowShouldClose(window, 1);
     simulateFrame(keys, dt, player, enemy, *world);
@@ -196,6 +201,10 @@ void Game::render(float dt) {
     // Terrain vertices are already in world units.
     ResourceManager::GetShader("shader").SetMatrix4("model", glm::mat4(1.0f), false);
     world->drawWorld(*renderer, camera, camera + glm::vec2(scrWidth, scrHeight));
+    if (jumpPreview.isShown()) {
+        jumpPreview.follow(*player, *enemy, *world, dt);
+        jumpPreview.draw();  // over the terrain, so a path into rock still shows
+    }
 }
 
 GLFWwindow* Game::getWindow() { return window; }

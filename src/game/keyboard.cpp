@@ -35,6 +35,7 @@ void Keyboard::note(int key, int action, int mods) {
     const bool altEnter =
         (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && (mods & GLFW_MOD_ALT) != 0;
     if (key == GLFW_KEY_F11 || altEnter) switchRequested = true;
+    if (key == GLFW_KEY_F2) previewToggled = true;
 }
 
 KeyState Keyboard::read(const std::function<bool(int key)>& heldNow) {
@@ -46,6 +47,12 @@ KeyState Keyboard::read(const std::function<bool(int key)>& heldNow) {
 
 KeyState Keyboard::read(GLFWwindow* window) {
     return read([window](int key) { return glfwGetKey(window, key) == GLFW_PRESS; });
+}
+
+bool Keyboard::takePreviewToggle() {
+    const bool toggled = previewToggled;
+    previewToggled = false;
+    return toggled;
 }
 
 bool Keyboard::takeSwitchRequest() {

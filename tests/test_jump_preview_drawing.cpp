@@ -1,0 +1,129 @@
+// The jump preview in the game's own frame, drawn into a 1920 x 1080 target
+// and read back: hidden, the frame is the one without it; shown, the line
+// lies on the traced feet, sharp, and the figures' panel sits beside the
+// tuning panel.
+
+#include <cstdlib>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "game/game.h"
+#include "game/simulation.h"
+#include "support/gl_context.h"
+
+namespace {
+
+const int W = 1920, H = 1080;
+
+// One game for the whole program, assembled as the entry point assembles it,
+// its explorer come to rest on the start plateau.
+Game& theGame() {
+    static Game* game = [] {
+        Game* made = new Game(W, H, "Game");
+        if (!made->ok()) return made;
+        made->layoutFile.path.clear();  // keep the run folder's layout file untouched
+        testing::internal::CaptureStdout();  // the clouds' tile-sheet lines
+        made->init();
+        testing::internal::GetCapturedStdout();
+        for (int k = 0; k < 2000 && made->player->onGround == 0; ++k)
+            simulateFrame(KeyState{}, 1.0f / 120, made->player, made->enemy, *made->world);
+        return made;
+    }();
+    if (!game->ok()) {
+        ADD_FAILURE() << "no game window (is DISPLAY set?)";
+        std::exit(1);
+    }
+    return *game;
+}
+
+Rgba colourOf(const unsigned char rgb[3]) { return {rgb[0], rgb[1], rgb[2], 255}; }
+
+class PreviewDrawingTest : public ::testing::Test {
+protected:
+    Game& game = theGame();
+    OffscreenTarget target{W, H};
+    std::vector<glm::vec2> cloudPlaces;
+
+    void SetUp() override {
+        ASSERT_NE(game.player->onGround, 0);
+        ASSERT_FALSE(game.jumpPreview.isShown());
+        for (const Cloud* cloud : game.background->clouds) cloudPlaces.push_back(cloud->pos);
+    }
+    void TearDown() override {
+        if (game.jumpPreview.isShown()) game.jumpPreview.toggle();
+    }
+    // The scene of a frame with the clouds where they were, so frames compare.
+    std::vector<unsigned char> scene() {
+        for (std::size_t i = 0; i < cloudPlaces.size(); ++i)
+            game.background->clouds[i]->pos = cloudPlaces[i];
+        target.clear({0, 0, 0, 255});
+        game.render(1.0f / 60);
+        return readFramebuffer(W, H);
+    }
+    // Where world point p is drawn under the main camera.
+    glm::ivec2 onScreen(glm::vec2 p) const {
+        const glm::vec2 camera =
+            mainCameraOffset(game.player->Position, game.player->Size, float(W), float(H));
+        return glm::ivec2(glm::floor(glm::floor(p + 0.5f) - camera));
+    }
+};
+
+TEST_F(PreviewDrawingTest, HiddenTheFrameIsTheOneWithoutThePreview) {
+    const std::vector<unsigned char> without = scene();
+    game.jumpPreview.toggle();
+    const std::vector<unsigned char> shown = scene();
+    game.jumpPreview.toggle();
+    const std::vector<unsigned char> hiddenAgain = scene();
+    EXPECT_EQ(differingPixels(without, hiddenAgain), 0);
+    EXPECT_GT(differingPixels(without, shown), 1000);
+}
+
+TEST_F(PreviewDrawingTest, TheLineLiesOnTheTracedFeetWithASharpDarkEdge) {
+    game.jumpPreview.toggle();
+    scene();
+    const Rgba line = colourOf(JumpPreview::lineColour), edge = colourOf(JumpPreview::edgeColour);
+    const glm::vec2 feet(game.player->Size.x / 2, game.player->Size.y);
+    for (const JumpTrace* path : {&game.jumpPreview.standing(), &game.jumpPreview.running()}) {
+        ASSERT_GT(path->positions.size(), 20u);
+        for (std::size_t i = 0; i < path->positions.size(); i += 7) {
+            const glm::ivec2 at = onScreen(path->positions[i] + feet);
+            EXPECT_EQ(target.pixel(at.x, at.y), line) << "step " << i << " at " << at.x << ", " << at.y;
+        }
+    }
+    // Across the standing jump's upright line, halfway up: two line pixels
+    // between two edge pixels on each side, and no mixed colour beside them.
+    const JumpTrace& standing = game.jumpPreview.standing();
+    const glm::ivec2 mid = onScreen(standing.positions[standing.positions.size() / 4] + feet);
+    const Rgba expected[] = {edge, edge, line, line, edge, edge};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(target.pixel(mid.x - 3 + k, mid.y), expected[k]) << "pixel " << k;
+    for (int x : {mid.x - 4, mid.x + 3}) {
+        const Rgba beside = target.pixel(x, mid.y);
+        EXPECT_FALSE(beside == edge || beside == line) << "the edge is wider at " << x;
+    }
+}
+
+TEST_F(PreviewDrawingTest, FiguresPanelSitsBesideTheTuningPanelOnlyWhileShown) {
+    auto active = [](const char* title) {
+        const ImGuiWindow* window = ImGui::FindWindowByName(title);
+        return window != nullptr && window->Active;
+    };
+    for (int i = 0; i < 3; ++i) game.renderImgui();
+    EXPECT_FALSE(active("jump"));
+    game.jumpPreview.toggle();
+    scene();
+    for (int i = 0; i < 3; ++i) game.renderImgui();
+    ASSERT_TRUE(active("jump"));
+    const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
+    const ImGuiWindow* figures = ImGui::FindWindowByName("jump");
+    EXPECT_FLOAT_EQ(figures->Pos.x, panel->Pos.x + panel->Size.x + ImGui::GetStyle().ItemSpacing.x);
+    EXPECT_FLOAT_EQ(figures->Pos.y, panel->Pos.y);
+    game.jumpPreview.toggle();
+    for (int i = 0; i < 3; ++i) game.renderImgui();
+    EXPECT_FALSE(active("jump"));
+}
+
+}  // namespace

@@ -20,7 +20,7 @@ Run with /usr/bin/python3 from anywhere; ctest runs it.
 
 import base64
 import gzip
-import importlib.util
+import importlib
 import json
 import os
 import resource
@@ -942,11 +942,12 @@ class ShippedLevel(Scratch):
 
 
 def converter_module():
-    """The converter imported, to count its work."""
-    spec = importlib.util.spec_from_file_location("level_from_tiled", CONVERTER)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """The converter imported from its folder, to count its work; no bytecode
+    is left beside it."""
+    sys.dont_write_bytecode = True
+    if os.path.dirname(CONVERTER) not in sys.path:
+        sys.path.insert(0, os.path.dirname(CONVERTER))
+    return importlib.import_module("level_from_tiled")
 
 
 class CountingInflater:

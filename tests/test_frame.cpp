@@ -17,6 +17,7 @@
 #include "game/frame.h"
 #include "game/game.h"
 #include "logic/resourceManager.h"
+#include "support/assembled_game.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"
 
@@ -40,12 +41,8 @@ Assembled assembled;
 // One game for the whole program, assembled as the entry point assembles it.
 Game& theGame() {
     static Game* game = [] {
-        Game* made = new Game(W, H, "Game");
+        Game* made = newAssembledGame(W, H);
         if (!made->ok()) return made;
-        made->layoutFile.path.clear();  // keep the run folder's layout file untouched
-        testing::internal::CaptureStdout();  // the clouds' tile-sheet lines
-        made->init();
-        testing::internal::GetCapturedStdout();
         assembled = {made->player,          made->enemy,           made->world,
                      made->background->clouds, made->player->Position, made->player->Size,
                      made->enemy->Position, made->enemy->Size,      ResourceManager::Shaders,

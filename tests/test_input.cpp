@@ -26,6 +26,7 @@
 #include "game/gamepad.h"
 #include "game/game.h"
 #include "game/keyboard.h"
+#include "support/assembled_game.h"
 #include "support/gl_context.h"
 #include "support/scratch.h"
 
@@ -327,15 +328,7 @@ TEST_F(PadStepTest, AStickLeaningHalfWayOrLessWalksNobody) {
 
 // One game, assembled as the entry point assembles it.
 Game& theGame() {
-    static Game* game = [] {
-        Game* made = new Game(1920, 1080, "Game");
-        if (!made->ok()) return made;
-        made->layoutFile.path.clear();  // keep the run folder's layout file untouched
-        testing::internal::CaptureStdout();    // the clouds' tile-sheet lines
-        made->init();
-        testing::internal::GetCapturedStdout();
-        return made;
-    }();
+    static Game* game = newAssembledGame(1920, 1080);
     if (!game->ok()) {
         ADD_FAILURE() << "no game window (is DISPLAY set?)";
         std::exit(1);

@@ -12,6 +12,7 @@
 
 #include "game/game.h"
 #include "game/simulation.h"
+#include "support/assembled_game.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -22,12 +23,8 @@ const int W = 1920, H = 1080;
 // its explorer come to rest on the start plateau.
 Game& theGame() {
     static Game* game = [] {
-        Game* made = new Game(W, H, "Game");
+        Game* made = newAssembledGame(W, H);
         if (!made->ok()) return made;
-        made->layoutFile.path.clear();  // keep the run folder's layout file untouched
-        testing::internal::CaptureStdout();  // the clouds' tile-sheet lines
-        made->init();
-        testing::internal::GetCapturedStdout();
         for (int k = 0; k < 2000 && made->player->onGround == 0; ++k)
             simulateFrame(KeyState{}, 1.0f / 120, made->player, made->enemy, *made->world);
         return made;

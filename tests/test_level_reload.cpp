@@ -16,13 +16,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
 #include "game/frame.h"
 #include "game/game.h"
 #include "game/levelReload.h"
 #include "game/levelWatcher.h"
 #include "logic/areaTextures.h"
+#include "support/assembled_game.h"
 #include "support/characters.h"
 #include "support/scratch.h"
 #include "terrainMap.h"
@@ -31,15 +31,7 @@ namespace {
 
 // One game for the whole program, assembled as the entry point assembles it.
 Game& theGame() {
-    static Game* game = [] {
-        Game* made = new Game(1920, 1080, "Game");
-        if (!made->ok()) return made;
-        ImGui::GetIO().IniFilename = nullptr;  // keep the run folder's layout file untouched
-        testing::internal::CaptureStdout();  // the clouds' tile-sheet lines
-        made->init();
-        testing::internal::GetCapturedStdout();
-        return made;
-    }();
+    static Game* game = newAssembledGame(1920, 1080);
     if (!game->ok()) {
         ADD_FAILURE() << "no game window (is DISPLAY set?)";
         std::exit(1);  // the tests cannot run; exit still removes the scratch folder

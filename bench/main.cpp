@@ -543,6 +543,15 @@ private:
                           "floor's one, %.1f ms, are %.0f%% of the %.1f ms difference\n",
                      load, s.cloudSheets - 1.0, extraLoads,
                      gap > 0 ? 100.0 * extraLoads / gap : 0.0, gap);
+        const double firstFrame = s.gamePresented - s.gameAssembled;
+        std::fprintf(out, "  the game's first frame took %.1f ms, a later one %.1f ms: the renderer "
+                          "builds a pipeline at its first draw with it (the sprites', the "
+                          "terrain's), %.1f ms for one sprite drawn after the floor, which draws "
+                          "none\n",
+                     firstFrame, s.gameLaterFrame, s.floorFirstDraw);
+        std::fprintf(out, "  %-52s %9.1f ms   game/that %.2f\n", "floor and that one sprite drawn",
+                     s.floorPresented + s.floorFirstDraw,
+                     s.gamePresented / (s.floorPresented + s.floorFirstDraw));
         judge("start-up <= 1.1 x floor", s.gamePresented <= 1.1 * s.floorPresented);
 
         heading("Memory");

@@ -13,9 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "game/frame.h"
 #include "game/game.h"
 #include "logic/resourceManager.h"
+#include "logic/spriteRenderer.h"
 
 extern char** environ;
 
@@ -97,6 +100,23 @@ std::map<std::string, double> runChild(const char* mode, const std::string& fold
     return figures;
 }
 
+// One cloud drawn with the sprite shader set up as the game sets it, and
+// finished: the renderer builds the pipeline on its first draw.
+double firstSpriteDrawMs() {
+    Shader shader = ResourceManager::GetShader("shader");
+    shader.Use();
+    shader.SetInteger("image", 0);
+    shader.SetMatrix4("projection", glm::ortho(0.0f, 1920.0f, 1080.0f, 0.0f, -1.0f, 1.0f));
+    shader.SetMatrix4("view", glm::mat4(1.0f));
+    SpriteRenderer renderer(shader);
+    Texture cloud = ResourceManager::GetTexture("cloudSheet");
+    const std::int64_t from = monotonicNs();
+    renderer.DrawSprite(cloud, glm::vec2(100.0f), glm::vec4(0.0f, 1.0f, 1.0f, 0.0f),
+                        glm::vec2(320.0f), 0.0f);
+    glFinish();
+    return msSince(from);
+}
+
 }  // namespace
 
 int runGameStartup(std::int64_t spawnedAt, const char* folder) {
@@ -110,6 +130,12 @@ int runGameStartup(std::int64_t spawnedAt, const char* folder) {
     runFrame(*game, frameTime(oldTime));
     send("gamePresented", msSince(spawnedAt));
     send("gamePeakKiB", peakResidentKiB());
+    // A later frame, for what the first spent beyond it: the renderer's first
+    // use of each pipeline (the panel shows from the second frame on).
+    runFrame(*game, frameTime(oldTime));
+    const std::int64_t laterFrom = monotonicNs();
+    runFrame(*game, frameTime(oldTime));
+    send("gameLaterFrame", msSince(laterFrom));
     const Texture& sheet = game->background->clouds.front()->Sprite;
     send("cloudWidth", sheet.Width);
     send("cloudHeight", sheet.Height);
@@ -143,6 +169,7 @@ int runFloorStartup(std::int64_t spawnedAt) {
     for (int i = 0; i < kCloudLoads; ++i) ResourceManager::LoadTexture(kCloudSheet, "cloudSheet");
     glFinish();
     send("cloudLoadsDuration", msSince(loadsFrom));
+    send("floorFirstDraw", firstSpriteDrawMs());
     return 0;
 }
 
@@ -169,6 +196,8 @@ StartupFigures measureStartup(const Scale& scale) {
             m("cloudLoadsDuration"),
             m("gamePeakKiB"),
             m("floorPeakKiB"),
+            m("gameLaterFrame"),
+            m("floorFirstDraw"),
             m("cloudWidth"),
             m("cloudHeight"),
             m("cloudSheets")};

@@ -31,6 +31,8 @@ struct StartupFigures {
     double cloudLoadsDuration;  // fifty loads of the cloud sheet, in the floor's process
     double gamePeakKiB;         // the game's peak resident memory after its first frame
     double floorPeakKiB;        // the floor's, at its first frame
+    double gameLaterFrame;      // duration of the game's third frame, presented
+    double floorFirstDraw;      // duration of one sprite drawn and finished after the floor's frame
     double cloudWidth, cloudHeight;  // the cloud sheet as the game loaded it...
     double cloudSheets;              // ...and the copies of it its clouds show
 };

@@ -7,14 +7,14 @@
 // Construction touches no GL: the block's vertex array and buffers (quadVAO,
 // VBO, EBO, 0 until then) are made and filled on its first drawObject, which
 // needs a current GL 3.3 core context. Never changes once built, but for
-// coveredFaces, which the world sets at each reindex(). A block owns its tile
-// sheet and its vertex array and buffers: destroying it frees them (which
-// needs the context when it has drawn), not the texture it shows.
+// coveredFaces, which the world sets at each reindex(). A block owns its vertex
+// array and buffers: destroying it frees them (which needs the context when
+// it has drawn), not the texture it shows. Its tile sheet is a constructor
+// local: nothing reads it once the UVs are taken.
 
 #include <glad/gl.h>
 #include <glm/glm.hpp>
 
-#include "animationManager.h"
 #include "c2/manifold.h"
 #include "logic/spriteRenderer.h"
 #include "logic/texture.h"
@@ -33,7 +33,6 @@ public:
     c2AABB objectBody;
     GLuint quadVAO, VBO, EBO;
     glm::vec4 spriteUVs;
-    tileSet* spriteSheet;
     // The faces another block of the world lies across, inside the rock:
     // they take no contact response. A block made on its own has none.
     unsigned coveredFaces;

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "animationManager.h"
 #include "logic/quad.h"
 
 int blockTypeOf(unsigned int code) {
@@ -11,10 +12,12 @@ int blockTypeOf(unsigned int code) {
 
 Object::Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType)
     : position(pos), size(size), rotation(0.0f), blockType(blockType), sprite(sprite) {
-    spriteSheet = new tileSet(this->sprite, glm::ivec2(10, 10));
+    // A tile sheet on the stack: tens of thousands of blocks would otherwise
+    // each keep a heap copy that nothing reads after this line.
+    tileSet sheet(this->sprite, glm::ivec2(10, 10));
     // The sheet's index rule shows the tile one row above, hence the extra row of 10;
     // unsigned so the largest types wrap instead of overflowing.
-    spriteUVs = spriteSheet->getUVs(blockTypeOf(static_cast<unsigned int>(blockType) + 10u));
+    spriteUVs = sheet.getUVs(blockTypeOf(static_cast<unsigned int>(blockType) + 10u));
     objectBody.min = {position.x, position.y};
     objectBody.max = {position.x + this->size.x, position.y + this->size.y};
     quadVertices(vertices, position, position + this->size, spriteUVs);
@@ -23,7 +26,6 @@ Object::Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType)
 }
 
 Object::~Object() {
-    delete spriteSheet;
     if (quadVAO == 0) return;  // never drawn: no GL objects of its own
     glDeleteVertexArrays(1, &quadVAO);
     glDeleteBuffers(1, &VBO);

@@ -103,6 +103,50 @@ TEST_F(PreviewDrawingTest, TheLineLiesOnTheTracedFeetWithASharpDarkEdge) {
     }
 }
 
+TEST_F(PreviewDrawingTest, TheLineIsUnbrokenWholeSquaresOnAGridThroughTheFeet) {
+    game.jumpPreview.toggle();
+    const std::vector<unsigned char> pixels = scene();
+    const Rgba line = colourOf(JumpPreview::lineColour);
+    const auto isLine = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= W || y >= H) return false;
+        const unsigned char* p = &pixels[(std::size_t(H - 1 - y) * W + std::size_t(x)) * 4];
+        return Rgba{p[0], p[1], p[2], p[3]} == line;
+    };
+    const glm::vec2 feet(game.player->Size.x / 2, game.player->Size.y);
+    const glm::ivec2 start = onScreen(game.player->Position + feet);
+    // Squares of two pixels whose bottom-right corner pixel is start's on both axes' parity.
+    const auto squareOf = [&](int v, int anchor) { return v - ((v - anchor + 1) % 2 + 2) % 2; };
+    long linePixels = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!isLine(x, y)) continue;
+            ++linePixels;
+            const int sx = squareOf(x, start.x), sy = squareOf(y, start.y);
+            ASSERT_TRUE(isLine(sx, sy) && isLine(sx + 1, sy) && isLine(sx, sy + 1) && isLine(sx + 1, sy + 1))
+                << "a part square at " << x << ", " << y;
+        }
+    // Every line pixel, both landing marks too, reached from the feet through line pixels.
+    std::vector<char> seen(std::size_t(W) * H, 0);
+    std::vector<glm::ivec2> todo{start};
+    long reached = 0;
+    ASSERT_TRUE(isLine(start.x, start.y));
+    seen[std::size_t(start.y) * W + start.x] = 1;
+    while (!todo.empty()) {
+        const glm::ivec2 at = todo.back();
+        todo.pop_back();
+        ++reached;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const glm::ivec2 next = at + glm::ivec2(dx, dy);
+                if (!isLine(next.x, next.y) || seen[std::size_t(next.y) * W + next.x]) continue;
+                seen[std::size_t(next.y) * W + next.x] = 1;
+                todo.push_back(next);
+            }
+    }
+    EXPECT_GT(linePixels, 1000);
+    EXPECT_EQ(reached, linePixels) << "the line breaks";
+}
+
 TEST_F(PreviewDrawingTest, FiguresPanelSitsBesideTheTuningPanelOnlyWhileShown) {
     auto active = [](const char* title) {
         const ImGuiWindow* window = ImGui::FindWindowByName(title);

@@ -60,19 +60,26 @@ void addRectangle(std::vector<GLfloat>& out, glm::vec2 low, glm::vec2 high, glm:
     out.insert(out.end(), corners, corners + 16);
 }
 
-// The whole pixels the feet pass, each next to the one before, from start
-// through every point (offset from each).
-std::vector<glm::vec2> pixelChain(glm::vec2 start, const std::vector<glm::vec2>& points,
-                                  glm::vec2 offset) {
-    std::vector<glm::vec2> chain{nearestPixel(start)};
+// The squares of the line's width the feet pass, each next to the one before,
+// from start through every point (offset from each), as the pixel at each
+// square's bottom-right; squares lie on a grid through start's pixel, so a
+// square of the line holds start's pixel and the one up and to its left.
+// Steps of a whole square halve the rectangles steps of a pixel would take.
+std::vector<glm::vec2> squareChain(glm::vec2 start, const std::vector<glm::vec2>& points,
+                                   glm::vec2 offset) {
+    const glm::vec2 anchor = nearestPixel(start);
+    const auto squareAt = [anchor](glm::vec2 p) {
+        return anchor + kLineWidth * glm::floor((nearestPixel(p) - anchor + 1.0f) / kLineWidth);
+    };
+    std::vector<glm::vec2> chain{anchor};
     glm::vec2 from = start;
     for (glm::vec2 point : points) {
         const glm::vec2 to = point + offset;
-        // Samples at most a pixel apart round to pixels at most one apart on each axis.
-        const int samples = std::max(1, int(std::ceil(glm::length(to - from))));
+        // Samples at most a square apart fall in squares at most one apart on each axis.
+        const int samples = std::max(1, int(std::ceil(glm::length(to - from) / kLineWidth)));
         for (int i = 1; i <= samples; ++i) {
-            const glm::vec2 pixel = nearestPixel(from + (to - from) * (float(i) / float(samples)));
-            if (pixel != chain.back()) chain.push_back(pixel);
+            const glm::vec2 square = squareAt(from + (to - from) * (float(i) / float(samples)));
+            if (square != chain.back()) chain.push_back(square);
         }
         from = to;
     }
@@ -187,8 +194,9 @@ c2AABB JumpPreview::sweptBox(const Player& explorer) const {
 std::vector<GLfloat> JumpPreview::pathQuads() const {
     std::vector<GLfloat> out;
     const JumpTrace* paths[] = {&standingPath, &runningPath};
-    const std::vector<glm::vec2> chains[] = {pixelChain(startFeet, standingPath.positions, feetOffset),
-                                             pixelChain(startFeet, runningPath.positions, feetOffset)};
+    const std::vector<glm::vec2> chains[] = {
+        squareChain(startFeet, standingPath.positions, feetOffset),
+        squareChain(startFeet, runningPath.positions, feetOffset)};
     // Every edge first, so no path's edge covers another's line.
     for (int layer = 0; layer < 2; ++layer) {
         const bool edge = layer == 0;
@@ -196,7 +204,7 @@ std::vector<GLfloat> JumpPreview::pathQuads() const {
         for (int k = 0; k < 2; ++k) {
             addSquares(out, chains[k], edge ? kEdgeWidth : kLineWidth, texel);
             if (paths[k]->landed && !paths[k]->positions.empty()) {
-                const glm::vec2 end = nearestPixel(paths[k]->positions.back() + feetOffset);
+                const glm::vec2 end = chains[k].back();
                 addRectangle(out, end, end, edge ? kEdgeMark : kLineMark, texel);
             }
         }

@@ -4,6 +4,7 @@
 // tuning panel.
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -53,11 +54,13 @@ protected:
         if (game.jumpPreview.isShown()) game.jumpPreview.toggle();
     }
     // The scene of a frame with the clouds where they were, so frames compare.
-    std::vector<unsigned char> scene() {
+    std::vector<unsigned char> scene(float dt = 1.0f / 60,
+                                     const std::function<void()>& over = [] {}) {
         for (std::size_t i = 0; i < cloudPlaces.size(); ++i)
             game.background->clouds[i]->pos = cloudPlaces[i];
         target.clear({0, 0, 0, 255});
-        game.render(1.0f / 60);
+        game.render(dt);
+        over();  // with the frame's camera in place
         return readFramebuffer(W, H);
     }
     // Where world point p is drawn under the main camera.
@@ -100,6 +103,25 @@ TEST_F(PreviewDrawingTest, TheLineLiesOnTheTracedFeetWithASharpDarkEdge) {
     for (int x : {mid.x - 4, mid.x + 3}) {
         const Rgba beside = target.pixel(x, mid.y);
         EXPECT_FALSE(beside == edge || beside == line) << "the edge is wider at " << x;
+    }
+}
+
+TEST_F(PreviewDrawingTest, AfterOtherStepsTheDrawingIsTheOneOfThoseSteps) {
+    game.jumpPreview.toggle();
+    const std::vector<unsigned char> first = scene(1.0f / 60);
+    for (float dt : {1.0f / 144, 1.0f / 60 + 0.0004f, 1.0f / 30}) {
+        SCOPED_TRACE(dt);
+        const std::vector<unsigned char> followed = scene(dt);
+        // A preview that never drew another step, over the frame without one.
+        JumpPreview fresh;
+        game.jumpPreview.toggle();
+        const std::vector<unsigned char> alone = scene(dt, [&] {
+            fresh.follow(*game.player, *game.enemy, *game.world, dt);
+            fresh.draw();
+        });
+        game.jumpPreview.toggle();
+        EXPECT_EQ(differingPixels(followed, alone), 0);
+        if (dt == 1.0f / 144) EXPECT_GT(differingPixels(first, followed), 0) << "no other drawing";
     }
 }
 

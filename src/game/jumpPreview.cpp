@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "logic/quad.h"
@@ -114,12 +115,39 @@ float fallLimit(const JumpFigures& figures) {
     return std::isnan(fall) ? figures.timeToTop : fall;
 }
 
-// A figure with its unit, or "never" for one the stepping does not reach.
-void figureLine(const char* label, float value, const char* format) {
+// Appends a line of printf-style text.
+template <class... Values>
+void addLine(std::string& text, const char* format, Values... values) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, values...);
+    text += line;
+    text += '\n';
+}
+
+// A figure's line with its unit, or "never" for one the stepping does not reach.
+void addFigureLine(std::string& text, const char* label, float value, const char* format) {
     if (std::isnan(value))
-        ImGui::Text("%s never", label);
+        addLine(text, "%s never", label);
     else
-        ImGui::Text(format, label, value);
+        addLine(text, format, label, value);
+}
+
+// The figures' panel's lines. Short labels: every glyph is a quad of the panel's drawing.
+std::string figureLines(const JumpFigures& f) {
+    std::string text;
+    if (std::isnan(f.height))
+        addLine(text, "%s never", "Height");
+    else
+        addLine(text, "Height %.1f px, %.2f blocks", f.height, f.heightBlocks);
+    addFigureLine(text, "To the top", f.timeToTop, "%s %.3f s");
+    addFigureLine(text, "In the air", f.airTime, "%s %.3f s");
+    addFigureLine(text, "Running jump", f.runningLength, "%s %.1f px");
+    addFigureLine(text, "Walk speed in", f.timeToWalk, "%s %.3f s");
+    addFigureLine(text, "Run speed in", f.timeToRun, "%s %.3f s");
+    addFigureLine(text, "Stop from walk", f.stopFromWalk, "%s %.1f px");
+    addFigureLine(text, "Stop from run", f.stopFromRun, "%s %.1f px");
+    text.pop_back();  // no empty line under the last
+    return text;
 }
 
 }  // namespace
@@ -156,6 +184,7 @@ void JumpPreview::follow(const Player& explorer, const Enemy& enemy, const World
         if (ground == nullptr) ground = flatGround(level.blocksize);
         // A 60 Hz frame's steps, so frame-to-frame jitter leaves the figures as they are.
         shownFigures = measureJump(explorer, enemy, *ground, kMaxStepTime);
+        figureText = figureLines(shownFigures);
         lastTuned = tuned;
         figuresKnown = true;
         ++figureCount;
@@ -168,13 +197,15 @@ void JumpPreview::follow(const Player& explorer, const Enemy& enemy, const World
         traceJump(standingStart(explorer), enemy, level, standingJumpKeys(), steady, fallFor);
     runningPath = traceJump(runningStart(explorer), enemy, level, runningJumpKeys(explorer),
                             steady, fallFor);
-    feetOffset = glm::vec2(explorer.Size.x / 2, explorer.Size.y);
-    startFeet = explorer.Position + feetOffset;
+    Drawn next = drawnOf(explorer);
+    if (!(next == drawn)) {  // frame jitter mostly moves the paths by less than a square
+        drawn = std::move(next);
+        quadsStale = true;
+    }
     lastPath = inputs;
     swept = sweptBox(explorer);
     sweptPrint = blockPrint(level, swept);
     pathsKnown = true;
-    quadsStale = true;
     ++pathCount;
 }
 
@@ -191,20 +222,28 @@ c2AABB JumpPreview::sweptBox(const Player& explorer) const {
     return {{low.x, low.y}, {high.x, high.y}};
 }
 
+JumpPreview::Drawn JumpPreview::drawnOf(const Player& explorer) const {
+    const glm::vec2 feet(explorer.Size.x / 2, explorer.Size.y);
+    const glm::vec2 start = explorer.Position + feet;
+    const JumpTrace* paths[] = {&standingPath, &runningPath};
+    Drawn out;
+    for (int k = 0; k < 2; ++k) {
+        out.squares[k] = squareChain(start, paths[k]->positions, feet);
+        out.landed[k] = paths[k]->landed;
+    }
+    return out;
+}
+
 std::vector<GLfloat> JumpPreview::pathQuads() const {
     std::vector<GLfloat> out;
-    const JumpTrace* paths[] = {&standingPath, &runningPath};
-    const std::vector<glm::vec2> chains[] = {
-        squareChain(startFeet, standingPath.positions, feetOffset),
-        squareChain(startFeet, runningPath.positions, feetOffset)};
     // Every edge first, so no path's edge covers another's line.
     for (int layer = 0; layer < 2; ++layer) {
         const bool edge = layer == 0;
         const glm::vec2 texel = edge ? kEdgeTexel : kLineTexel;
         for (int k = 0; k < 2; ++k) {
-            addSquares(out, chains[k], edge ? kEdgeWidth : kLineWidth, texel);
-            if (paths[k]->landed && !paths[k]->positions.empty()) {
-                const glm::vec2 end = chains[k].back();
+            addSquares(out, drawn.squares[k], edge ? kEdgeWidth : kLineWidth, texel);
+            if (drawn.landed[k]) {
+                const glm::vec2 end = drawn.squares[k].back();
                 addRectangle(out, end, end, edge ? kEdgeMark : kLineMark, texel);
             }
         }
@@ -236,18 +275,6 @@ void JumpPreview::showFigures(ImVec2 place) const {
                                    ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoMove;
     ImGui::Begin("jump", nullptr, flags);
-    const JumpFigures& f = shownFigures;
-    // Short labels: every glyph is a quad of the panel's drawing.
-    if (std::isnan(f.height))
-        ImGui::Text("Height never");
-    else
-        ImGui::Text("Height %.1f px, %.2f blocks", f.height, f.heightBlocks);
-    figureLine("To the top", f.timeToTop, "%s %.3f s");
-    figureLine("In the air", f.airTime, "%s %.3f s");
-    figureLine("Running jump", f.runningLength, "%s %.1f px");
-    figureLine("Walk speed in", f.timeToWalk, "%s %.3f s");
-    figureLine("Run speed in", f.timeToRun, "%s %.3f s");
-    figureLine("Stop from walk", f.stopFromWalk, "%s %.1f px");
-    figureLine("Stop from run", f.stopFromRun, "%s %.1f px");
+    ImGui::TextUnformatted(figureText.data(), figureText.data() + figureText.size());
     ImGui::End();
 }

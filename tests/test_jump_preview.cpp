@@ -4,6 +4,7 @@
 // F2; and its drawing in the game's own frame, read back.
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -445,6 +446,35 @@ TEST_F(PreviewTest, OnFlatGroundBothPathsEndOnTheirLanding) {
         preview.follow(explorer, anEnemy(), *ground, frame);
         EXPECT_TRUE(preview.standing().landed);
         EXPECT_TRUE(preview.running().landed);
+    }
+}
+
+TEST_F(PreviewTest, TheFiguresTextListsEveryFigureWithItsUnit) {
+    Player shipped = settledAt(900);
+    Player stuck = shipped;  // no acceleration or deceleration: no speed is reached, no slide ends
+    stuck.hAcceleration = 0;
+    stuck.hDeacceleration = 0;
+    for (const Player& explorer : {shipped, stuck}) {
+        JumpPreview preview;
+        preview.follow(explorer, anEnemy(), level(), 1.0f / 60);
+        const JumpFigures& f = preview.figures();
+        const auto line = [](const char* label, float value, const char* unit) {
+            char text[64];
+            std::snprintf(text, sizeof text, unit, value);
+            return std::string(label) + (std::isnan(value) ? std::string(" never") : " " + std::string(text));
+        };
+        char height[64];
+        std::snprintf(height, sizeof height, "Height %.1f px, %.2f blocks", f.height, f.heightBlocks);
+        const std::string expected = std::string(height) + "\n" +
+                                     line("To the top", f.timeToTop, "%.3f s") + "\n" +
+                                     line("In the air", f.airTime, "%.3f s") + "\n" +
+                                     line("Running jump", f.runningLength, "%.1f px") + "\n" +
+                                     line("Walk speed in", f.timeToWalk, "%.3f s") + "\n" +
+                                     line("Run speed in", f.timeToRun, "%.3f s") + "\n" +
+                                     line("Stop from walk", f.stopFromWalk, "%.1f px") + "\n" +
+                                     line("Stop from run", f.stopFromRun, "%.1f px");
+        EXPECT_EQ(preview.figuresText(), expected);
+        EXPECT_EQ(std::isnan(f.timeToRun), explorer.hAcceleration == 0) << "each case as meant";
     }
 }
 

@@ -4,6 +4,7 @@
 // tuning panel.
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -53,11 +54,13 @@ protected:
         if (game.jumpPreview.isShown()) game.jumpPreview.toggle();
     }
     // The scene of a frame with the clouds where they were, so frames compare.
-    std::vector<unsigned char> scene() {
+    std::vector<unsigned char> scene(float dt = 1.0f / 60,
+                                     const std::function<void()>& over = [] {}) {
         for (std::size_t i = 0; i < cloudPlaces.size(); ++i)
             game.background->clouds[i]->pos = cloudPlaces[i];
         target.clear({0, 0, 0, 255});
-        game.render(1.0f / 60);
+        game.render(dt);
+        over();  // with the frame's camera in place
         return readFramebuffer(W, H);
     }
     // Where world point p is drawn under the main camera.
@@ -101,6 +104,69 @@ TEST_F(PreviewDrawingTest, TheLineLiesOnTheTracedFeetWithASharpDarkEdge) {
         const Rgba beside = target.pixel(x, mid.y);
         EXPECT_FALSE(beside == edge || beside == line) << "the edge is wider at " << x;
     }
+}
+
+TEST_F(PreviewDrawingTest, AfterOtherStepsTheDrawingIsTheOneOfThoseSteps) {
+    game.jumpPreview.toggle();
+    const std::vector<unsigned char> first = scene(1.0f / 60);
+    for (float dt : {1.0f / 144, 1.0f / 60 + 0.0004f, 1.0f / 30}) {
+        SCOPED_TRACE(dt);
+        const std::vector<unsigned char> followed = scene(dt);
+        // A preview that never drew another step, over the frame without one.
+        JumpPreview fresh;
+        game.jumpPreview.toggle();
+        const std::vector<unsigned char> alone = scene(dt, [&] {
+            fresh.follow(*game.player, *game.enemy, *game.world, dt);
+            fresh.draw();
+        });
+        game.jumpPreview.toggle();
+        EXPECT_EQ(differingPixels(followed, alone), 0);
+        if (dt == 1.0f / 144) EXPECT_GT(differingPixels(first, followed), 0) << "no other drawing";
+    }
+}
+
+TEST_F(PreviewDrawingTest, TheLineIsUnbrokenWholeSquaresOnAGridThroughTheFeet) {
+    game.jumpPreview.toggle();
+    const std::vector<unsigned char> pixels = scene();
+    const Rgba line = colourOf(JumpPreview::lineColour);
+    const auto isLine = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= W || y >= H) return false;
+        const unsigned char* p = &pixels[(std::size_t(H - 1 - y) * W + std::size_t(x)) * 4];
+        return Rgba{p[0], p[1], p[2], p[3]} == line;
+    };
+    const glm::vec2 feet(game.player->Size.x / 2, game.player->Size.y);
+    const glm::ivec2 start = onScreen(game.player->Position + feet);
+    // Squares of two pixels whose bottom-right corner pixel is start's on both axes' parity.
+    const auto squareOf = [&](int v, int anchor) { return v - ((v - anchor + 1) % 2 + 2) % 2; };
+    long linePixels = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!isLine(x, y)) continue;
+            ++linePixels;
+            const int sx = squareOf(x, start.x), sy = squareOf(y, start.y);
+            ASSERT_TRUE(isLine(sx, sy) && isLine(sx + 1, sy) && isLine(sx, sy + 1) && isLine(sx + 1, sy + 1))
+                << "a part square at " << x << ", " << y;
+        }
+    // Every line pixel, both landing marks too, reached from the feet through line pixels.
+    std::vector<char> seen(std::size_t(W) * H, 0);
+    std::vector<glm::ivec2> todo{start};
+    long reached = 0;
+    ASSERT_TRUE(isLine(start.x, start.y));
+    seen[std::size_t(start.y) * W + start.x] = 1;
+    while (!todo.empty()) {
+        const glm::ivec2 at = todo.back();
+        todo.pop_back();
+        ++reached;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const glm::ivec2 next = at + glm::ivec2(dx, dy);
+                if (!isLine(next.x, next.y) || seen[std::size_t(next.y) * W + next.x]) continue;
+                seen[std::size_t(next.y) * W + next.x] = 1;
+                todo.push_back(next);
+            }
+    }
+    EXPECT_GT(linePixels, 1000);
+    EXPECT_EQ(reached, linePixels) << "the line breaks";
 }
 
 TEST_F(PreviewDrawingTest, FiguresPanelSitsBesideTheTuningPanelOnlyWhileShown) {

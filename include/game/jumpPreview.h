@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <imgui.h>
@@ -42,6 +43,8 @@ public:
     const JumpTrace& standing() const { return standingPath; }
     const JumpTrace& running() const { return runningPath; }
     const JumpFigures& figures() const { return shownFigures; }
+    // The figures' panel's text, one figure a line, made when the figures change.
+    const std::string& figuresText() const { return figureText; }
     // How many times follow has stepped the paths and the figures.
     int pathRuns() const { return pathCount; }
     int figureRuns() const { return figureCount; }
@@ -61,16 +64,26 @@ private:
         bool operator==(const PathInputs& other) const;
     };
 
+    // What the drawing shows of both paths, the standing one first: the
+    // squares of the line's width each passes, and whether it ends on a landing.
+    struct Drawn {
+        std::array<std::vector<glm::vec2>, 2> squares;
+        std::array<bool, 2> landed{};
+        bool operator==(const Drawn& other) const {
+            return squares == other.squares && landed == other.landed;
+        }
+    };
+
     bool shown = false;
     bool figuresKnown = false, pathsKnown = false, quadsStale = false;
     Tuned lastTuned{};
     PathInputs lastPath{};
     c2AABB swept{};              // around every box of the last paths
     std::size_t sweptPrint = 0;  // of the level's blocks there when they were stepped
-    glm::vec2 feetOffset{0.0f};  // from the explorer's Position to its feet
-    glm::vec2 startFeet{0.0f};   // where the paths start
     JumpTrace standingPath, runningPath;
+    Drawn drawn;  // uploaded again only when it changes
     JumpFigures shownFigures;
+    std::string figureText;
     int pathCount = 0, figureCount = 0;
     // Made on first use and kept until the process ends, as the game's GL objects are.
     World* ground = nullptr;  // the flat floor the figures are stepped on
@@ -82,6 +95,8 @@ private:
                                    const World& level);
     // The box around the explorer's box at every point of both paths.
     c2AABB sweptBox(const Player& explorer) const;
+    // What the drawing shows of the paths just stepped for explorer.
+    Drawn drawnOf(const Player& explorer) const;
     // Both paths as dots of the edge, then dots of the line over them.
     std::vector<GLfloat> pathQuads() const;
     void makeDrawing();

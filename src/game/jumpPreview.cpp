@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "logic/quad.h"
@@ -60,19 +61,26 @@ void addRectangle(std::vector<GLfloat>& out, glm::vec2 low, glm::vec2 high, glm:
     out.insert(out.end(), corners, corners + 16);
 }
 
-// The whole pixels the feet pass, each next to the one before, from start
-// through every point (offset from each).
-std::vector<glm::vec2> pixelChain(glm::vec2 start, const std::vector<glm::vec2>& points,
-                                  glm::vec2 offset) {
-    std::vector<glm::vec2> chain{nearestPixel(start)};
+// The squares of the line's width the feet pass, each next to the one before,
+// from start through every point (offset from each), as the pixel at each
+// square's bottom-right; squares lie on a grid through start's pixel, so a
+// square of the line holds start's pixel and the one up and to its left.
+// Steps of a whole square halve the rectangles steps of a pixel would take.
+std::vector<glm::vec2> squareChain(glm::vec2 start, const std::vector<glm::vec2>& points,
+                                   glm::vec2 offset) {
+    const glm::vec2 anchor = nearestPixel(start);
+    const auto squareAt = [anchor](glm::vec2 p) {
+        return anchor + kLineWidth * glm::floor((nearestPixel(p) - anchor + 1.0f) / kLineWidth);
+    };
+    std::vector<glm::vec2> chain{anchor};
     glm::vec2 from = start;
     for (glm::vec2 point : points) {
         const glm::vec2 to = point + offset;
-        // Samples at most a pixel apart round to pixels at most one apart on each axis.
-        const int samples = std::max(1, int(std::ceil(glm::length(to - from))));
+        // Samples at most a square apart fall in squares at most one apart on each axis.
+        const int samples = std::max(1, int(std::ceil(glm::length(to - from) / kLineWidth)));
         for (int i = 1; i <= samples; ++i) {
-            const glm::vec2 pixel = nearestPixel(from + (to - from) * (float(i) / float(samples)));
-            if (pixel != chain.back()) chain.push_back(pixel);
+            const glm::vec2 square = squareAt(from + (to - from) * (float(i) / float(samples)));
+            if (square != chain.back()) chain.push_back(square);
         }
         from = to;
     }
@@ -107,12 +115,39 @@ float fallLimit(const JumpFigures& figures) {
     return std::isnan(fall) ? figures.timeToTop : fall;
 }
 
-// A figure with its unit, or "never" for one the stepping does not reach.
-void figureLine(const char* label, float value, const char* format) {
+// Appends a line of printf-style text.
+template <class... Values>
+void addLine(std::string& text, const char* format, Values... values) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, values...);
+    text += line;
+    text += '\n';
+}
+
+// A figure's line with its unit, or "never" for one the stepping does not reach.
+void addFigureLine(std::string& text, const char* label, float value, const char* format) {
     if (std::isnan(value))
-        ImGui::Text("%s never", label);
+        addLine(text, "%s never", label);
     else
-        ImGui::Text(format, label, value);
+        addLine(text, format, label, value);
+}
+
+// The figures' panel's lines. Short labels: every glyph is a quad of the panel's drawing.
+std::string figureLines(const JumpFigures& f) {
+    std::string text;
+    if (std::isnan(f.height))
+        addLine(text, "%s never", "Height");
+    else
+        addLine(text, "Height %.1f px, %.2f blocks", f.height, f.heightBlocks);
+    addFigureLine(text, "To the top", f.timeToTop, "%s %.3f s");
+    addFigureLine(text, "In the air", f.airTime, "%s %.3f s");
+    addFigureLine(text, "Running jump", f.runningLength, "%s %.1f px");
+    addFigureLine(text, "Walk speed in", f.timeToWalk, "%s %.3f s");
+    addFigureLine(text, "Run speed in", f.timeToRun, "%s %.3f s");
+    addFigureLine(text, "Stop from walk", f.stopFromWalk, "%s %.1f px");
+    addFigureLine(text, "Stop from run", f.stopFromRun, "%s %.1f px");
+    text.pop_back();  // no empty line under the last
+    return text;
 }
 
 }  // namespace
@@ -149,6 +184,7 @@ void JumpPreview::follow(const Player& explorer, const Enemy& enemy, const World
         if (ground == nullptr) ground = flatGround(level.blocksize);
         // A 60 Hz frame's steps, so frame-to-frame jitter leaves the figures as they are.
         shownFigures = measureJump(explorer, enemy, *ground, kMaxStepTime);
+        figureText = figureLines(shownFigures);
         lastTuned = tuned;
         figuresKnown = true;
         ++figureCount;
@@ -161,13 +197,15 @@ void JumpPreview::follow(const Player& explorer, const Enemy& enemy, const World
         traceJump(standingStart(explorer), enemy, level, standingJumpKeys(), steady, fallFor);
     runningPath = traceJump(runningStart(explorer), enemy, level, runningJumpKeys(explorer),
                             steady, fallFor);
-    feetOffset = glm::vec2(explorer.Size.x / 2, explorer.Size.y);
-    startFeet = explorer.Position + feetOffset;
+    Drawn next = drawnOf(explorer);
+    if (!(next == drawn)) {  // frame jitter mostly moves the paths by less than a square
+        drawn = std::move(next);
+        quadsStale = true;
+    }
     lastPath = inputs;
     swept = sweptBox(explorer);
     sweptPrint = blockPrint(level, swept);
     pathsKnown = true;
-    quadsStale = true;
     ++pathCount;
 }
 
@@ -184,19 +222,28 @@ c2AABB JumpPreview::sweptBox(const Player& explorer) const {
     return {{low.x, low.y}, {high.x, high.y}};
 }
 
+JumpPreview::Drawn JumpPreview::drawnOf(const Player& explorer) const {
+    const glm::vec2 feet(explorer.Size.x / 2, explorer.Size.y);
+    const glm::vec2 start = explorer.Position + feet;
+    const JumpTrace* paths[] = {&standingPath, &runningPath};
+    Drawn out;
+    for (int k = 0; k < 2; ++k) {
+        out.squares[k] = squareChain(start, paths[k]->positions, feet);
+        out.landed[k] = paths[k]->landed;
+    }
+    return out;
+}
+
 std::vector<GLfloat> JumpPreview::pathQuads() const {
     std::vector<GLfloat> out;
-    const JumpTrace* paths[] = {&standingPath, &runningPath};
-    const std::vector<glm::vec2> chains[] = {pixelChain(startFeet, standingPath.positions, feetOffset),
-                                             pixelChain(startFeet, runningPath.positions, feetOffset)};
     // Every edge first, so no path's edge covers another's line.
     for (int layer = 0; layer < 2; ++layer) {
         const bool edge = layer == 0;
         const glm::vec2 texel = edge ? kEdgeTexel : kLineTexel;
         for (int k = 0; k < 2; ++k) {
-            addSquares(out, chains[k], edge ? kEdgeWidth : kLineWidth, texel);
-            if (paths[k]->landed && !paths[k]->positions.empty()) {
-                const glm::vec2 end = nearestPixel(paths[k]->positions.back() + feetOffset);
+            addSquares(out, drawn.squares[k], edge ? kEdgeWidth : kLineWidth, texel);
+            if (drawn.landed[k]) {
+                const glm::vec2 end = drawn.squares[k].back();
                 addRectangle(out, end, end, edge ? kEdgeMark : kLineMark, texel);
             }
         }
@@ -228,18 +275,6 @@ void JumpPreview::showFigures(ImVec2 place) const {
                                    ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoMove;
     ImGui::Begin("jump", nullptr, flags);
-    const JumpFigures& f = shownFigures;
-    // Short labels: every glyph is a quad of the panel's drawing.
-    if (std::isnan(f.height))
-        ImGui::Text("Height never");
-    else
-        ImGui::Text("Height %.1f px, %.2f blocks", f.height, f.heightBlocks);
-    figureLine("To the top", f.timeToTop, "%s %.3f s");
-    figureLine("In the air", f.airTime, "%s %.3f s");
-    figureLine("Running jump", f.runningLength, "%s %.1f px");
-    figureLine("Walk speed in", f.timeToWalk, "%s %.3f s");
-    figureLine("Run speed in", f.timeToRun, "%s %.3f s");
-    figureLine("Stop from walk", f.stopFromWalk, "%s %.1f px");
-    figureLine("Stop from run", f.stopFromRun, "%s %.1f px");
+    ImGui::TextUnformatted(figureText.data(), figureText.data() + figureText.size());
     ImGui::End();
 }

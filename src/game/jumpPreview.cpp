@@ -118,7 +118,7 @@ float fallLimit(const JumpFigures& figures) {
 // Appends a line of printf-style text.
 template <class... Values>
 void addLine(std::string& text, const char* format, Values... values) {
-    char line[64];
+    char line[128];  // room for two of the largest floats a figure can reach
     std::snprintf(line, sizeof line, format, values...);
     text += line;
     text += '\n';

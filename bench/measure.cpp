@@ -56,11 +56,4 @@ Scale scaleFromEnvironment() {
     return {false, 12, 25, 201, 120, 9, 3, {1000, 10000, 100000, 1 << 20}, 6, 15, 101, 3.0};
 }
 
-int coresAvailable() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0) return coresOnline();
-    return CPU_COUNT(&set);
-}
-
 int coresOnline() { return int(sysconf(_SC_NPROCESSORS_ONLN)); }

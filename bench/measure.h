@@ -43,6 +43,5 @@ struct Scale {
 
 Scale scaleFromEnvironment();
 
-// Cores this process may run on (its affinity mask), and cores online.
-int coresAvailable();
+// Cores online; the cores this process may run on are the game's coresAvailable().
 int coresOnline();

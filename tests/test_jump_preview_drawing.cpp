@@ -1,7 +1,7 @@
 // The jump preview in the game's own frame, drawn into a 1920 x 1080 target
 // and read back: hidden, the frame is the one without it; shown, the line
 // lies on the traced feet, sharp, and the figures' panel sits beside the
-// tuning panel.
+// tuning panel; with or without the scene handed over before it, the same.
 
 #include <cstdlib>
 #include <functional>
@@ -79,6 +79,19 @@ TEST_F(PreviewDrawingTest, HiddenTheFrameIsTheOneWithoutThePreview) {
     const std::vector<unsigned char> hiddenAgain = scene();
     EXPECT_EQ(differingPixels(without, hiddenAgain), 0);
     EXPECT_GT(differingPixels(without, shown), 1000);
+}
+
+TEST_F(PreviewDrawingTest, HandingTheSceneOverEarlyChangesNoPixel) {
+    const bool own = game.handOverScene;
+    for (bool shown : {false, true}) {
+        if (shown) game.jumpPreview.toggle();
+        game.handOverScene = false;
+        const std::vector<unsigned char> plain = scene();
+        game.handOverScene = true;
+        const std::vector<unsigned char> handedOver = scene();
+        EXPECT_EQ(differingPixels(plain, handedOver), 0) << (shown ? "shown" : "hidden");
+    }
+    game.handOverScene = own;
 }
 
 TEST_F(PreviewDrawingTest, TheLineLiesOnTheTracedFeetWithASharpDarkEdge) {

@@ -7,6 +7,10 @@
 #include "game/game.h"
 #include "game/pacer.h"
 
+// Cores this process may run on (its affinity mask); the cores online when
+// the mask cannot be read.
+int coresAvailable();
+
 // Seconds from the last reading, oldTime, to the clock's reading now, capped
 // so a stall slows the game instead of making it jump; the surplus is
 // dropped. Readings are subtracted in double, so a step after weeks of play

@@ -49,6 +49,11 @@ public:
     LayoutFile layoutFile;
     // F2's jump path in the level and its figures beside the panel.
     JumpPreview jumpPreview;
+    // Whether render hands the scene drawn so far to the renderer (a flush)
+    // before the preview's and the panel's work, so that a software renderer
+    // with cores to spare draws it meanwhile; set at construction when the
+    // process has that many cores. A flush changes no pixel.
+    bool handOverScene;
 
     Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name);
     ~Game();
@@ -68,8 +73,9 @@ public:
     // simulation in steps of at most 1/120 s (simulateFrame).
     void handleEvents(float dt);
     // The clouds under the slow parallax camera (they drift by dt), then the
-    // player and the terrain on screen under the camera that follows the player,
-    // and over them the jump preview while it is shown.
+    // player and the terrain on screen under the camera that follows the player
+    // (then handed over when handOverScene), and over them the jump preview
+    // while it is shown.
     void render(float dt);
     GLFWwindow* getWindow();
 

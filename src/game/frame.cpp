@@ -1,11 +1,21 @@
 #include "game/frame.h"
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include "game/levelReload.h"
 #include "game/simulation.h"
+
+int coresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return int(sysconf(_SC_NPROCESSORS_ONLN));
+    return CPU_COUNT(&set);
+}
 
 float frameTime(double& oldTime, double now) {
     float deltaTime = float(now - oldTime);

@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <imgui.h>
 
+#include "game/frame.h"
 #include "game/gamepad.h"
 #include "game/levelReload.h"
 #include "game/monitorChanges.h"
@@ -26,6 +27,10 @@ const float mainCameraDrop = 250.0f;
 const char* const panelTitle = "quarrydelve";
 const float panelWidth = 520.0f;  // first-use width of the tuning panel at 1920 x 1080
 const ImVec2 panelPlace(60.0f, 60.0f);  // the library's own first place for a window
+// Cores from which handing the scene over early pays on llvmpipe, measured at
+// 1920 x 1080: with 2 to 4 the split scene costs a frame up to 0.9 ms more, at
+// 6 it evens out, from 8 on it saves 0.03 to 0.3 ms (0.4 to 0.5 with F2's preview).
+const int handOverCores = 8;
 
 // A start-up failure: one line, flushed before the program stops.
 bool startFailed(const char* line) {
@@ -61,7 +66,8 @@ Game::Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name)
       scrHeight(float(SCR_HEIGHT)),
       screen(int(SCR_WIDTH), int(SCR_HEIGHT)),
       panelFit(panelTitle),
-      layoutFile("imgui.ini") {
+      layoutFile("imgui.ini"),
+      handOverScene(coresAvailable() >= handOverCores) {
     if (openWindow(name) && loadGL()) {
         startPanel();
         keyboard.watch(window);
@@ -201,6 +207,7 @@ void Game::render(float dt) {
     // Terrain vertices are already in world units.
     ResourceManager::GetShader("shader").SetMatrix4("model", glm::mat4(1.0f), false);
     world->drawWorld(*renderer, camera, camera + glm::vec2(scrWidth, scrHeight));
+    if (handOverScene) glFlush();
     if (jumpPreview.isShown()) {
         jumpPreview.follow(*player, *enemy, *world, dt);
         jumpPreview.draw();  // over the terrain, so a path into rock still shows

@@ -310,8 +310,31 @@ private:
                      preview.pathRuns() - pathsBefore, preview.figureRuns() - figuresBefore,
                      shownFrames);
         previewStepping();
+        sceneHandOver(shown, pacedFrame);
         judge("preview shown <= hidden + 0.2 ms, 60 Hz frames", ms[1] - ms[0] <= 0.2);
         judge("preview shown <= hidden + 0.2 ms, nothing changed", ms[5] - ms[4] <= 0.2);
+    }
+
+    // The jittered frame with the scene handed over early and without, the
+    // preview hidden and shown: what the game's choice from its cores gives here.
+    template <class Shown>
+    void sceneHandOver(const Shown& shown, const std::function<void()>& frame) {
+        const bool own = game->handOverScene;
+        const auto handedOver = [this](bool on, std::function<void()> run) {
+            return [this, on, run] {
+                game->handOverScene = on;
+                run();
+            };
+        };
+        const std::vector<double> ms = medianNsPerUnit(
+            {handedOver(false, shown(false, frame)), handedOver(true, shown(false, frame)),
+             handedOver(false, shown(true, frame)), handedOver(true, shown(true, frame))},
+            2 * scale.frameTurns, scale.framesPerTurn, 1e6, [] {});
+        game->handOverScene = own;
+        if (game->jumpPreview.isShown()) game->jumpPreview.toggle();
+        std::fprintf(out, "  the scene handed over before the preview and the panel (%s with %d "
+                          "cores): hidden %+.3f ms, shown %+.3f ms against not\n",
+                     own ? "made" : "not made", coresAvailable(), ms[1] - ms[0], ms[3] - ms[2]);
     }
 
     // One stepping of the preview alone: both paths, and both paths with the figures.

@@ -289,8 +289,9 @@ TEST_F(LevelReloadTest, TwoHundredReloadsLeakNoGLObjectAndNoMemory) {
         game.render(0.0f);
         AreaTextures::mixing = nullptr;
     };
-    reloadAndDraw(shipped);
-    reloadAndDraw(changed);
+    // A few rounds first, until the renderer's own pools (a scene for each
+    // flush of a frame) have grown to their size.
+    for (int i = 0; i < 4; ++i) reloadAndDraw(i % 2 ? changed : shipped);
     glFinish();
     const LiveNames first = liveNames();
     const std::size_t firstHeap = heapInUse();

@@ -52,7 +52,8 @@ public:
     // Whether render hands the scene drawn so far to the renderer (a flush)
     // before the preview's and the panel's work, so that a software renderer
     // with cores to spare draws it meanwhile; set at construction when the
-    // process has that many cores. A flush changes no pixel.
+    // process may run on 8 cores or more (game.cpp has the figures). A flush
+    // changes no pixel.
     bool handOverScene;
 
     Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name);

@@ -861,6 +861,42 @@ TEST(MinimisedTest, NoSceneIsDrawnAndTheStepGoesOn) {
     shutDown(game);
 }
 
+// At a scale that is not whole (the picture mixed by area), the frame with
+// the scene handed over to the renderer before the preview and the panels is
+// the frame without, the preview hidden and shown; the tuning panel's
+// frame-rate line, which differs from frame to frame, is left out.
+TEST(HandOverTest, AFittedFrameIsTheSameHandedOverOrNot) {
+    PrivateScreen screen(1366, 768);
+    ASSERT_TRUE(screen.up());
+    Game game(W, H, "Game");
+    ASSERT_TRUE(game.ok());
+    buildScene(game);
+    const auto frame = [&game](bool handOver) {
+        game.handOverScene = handOver;
+        drawFrame(game, 0.0f);  // no time: nothing moves, the paths stay as stepped
+        return readPixels(1366, 768);
+    };
+    for (bool previewShown : {false, true}) {
+        SCOPED_TRACE(previewShown ? "preview shown" : "preview hidden");
+        if (previewShown) game.jumpPreview.toggle();
+        drawFrame(game, 1.0f / 60);  // steps, and so steps the paths
+        const Pixels plain = frame(false), handedOver = frame(true);
+        const ImGuiWindow* panel = ImGui::FindWindowByName("quarrydelve");
+        ASSERT_NE(panel, nullptr);
+        const Letterbox left{int(panel->Pos.x) - 1, int(panel->Pos.y) - 1, int(panel->Size.x) + 2,
+                             int(panel->Size.y) + 2};
+        long differing = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1366; ++x) {
+                const std::size_t k = std::size_t(y) * 1366 + x;
+                differing += !within(left, x, y) && plain[k] != handedOver[k];
+            }
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_FALSE(game.jumpPreview.standing().positions.empty()) << "no path was drawn";
+    shutDown(game);
+}
+
 // Mixed by area, the terrain from the level's textures against the same
 // frame with the terrain drawn as its blocks: where a block's edge is hard
 // the strip down a map column mixes the rows on either side of it, so the two

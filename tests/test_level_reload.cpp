@@ -289,9 +289,12 @@ TEST_F(LevelReloadTest, TwoHundredReloadsLeakNoGLObjectAndNoMemory) {
         game.render(0.0f);
         AreaTextures::mixing = nullptr;
     };
-    // A few rounds first, until the renderer's own pools (a scene for each
-    // flush of a frame) have grown to their size.
-    for (int i = 0; i < 4; ++i) reloadAndDraw(i % 2 ? changed : shipped);
+    // One flush a frame: llvmpipe keeps more scenes the more a frame is split
+    // and the busier the machine, memory that is the renderer's, not the level's.
+    const bool handsOver = game.handOverScene;
+    game.handOverScene = false;
+    reloadAndDraw(shipped);
+    reloadAndDraw(changed);
     glFinish();
     const LiveNames first = liveNames();
     const std::size_t firstHeap = heapInUse();
@@ -301,6 +304,7 @@ TEST_F(LevelReloadTest, TwoHundredReloadsLeakNoGLObjectAndNoMemory) {
     // A world of the shipped level holds megabytes: a leaked one could not hide.
     EXPECT_LE(heapInUse(), firstHeap + (256u << 10)) << "first " << firstHeap;
     EXPECT_GT(first.textures, 0);
+    game.handOverScene = handsOver;
 }
 
 TEST_F(LevelReloadTest, ADrawnBlockFreesItsOwnGLObjects) {
